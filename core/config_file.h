@@ -1,0 +1,94 @@
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace core {
+
+// One registered application: one record of a configuration file.
+struct ApplicationEntry {
+    std::string name;
+    std::string command;
+    std::string winsockSource;
+    std::string storeId;
+    std::string wsock32Source;
+
+    bool operator==(const ApplicationEntry&) const = default;
+};
+
+inline constexpr const char* kVersionField = "VER: 1.1.001";
+inline constexpr const char* kCurrentVersion = "1.1.001";
+inline constexpr const char* kOldVersion = "1.0.001";
+
+// A StoreId held in memory or written to a file is exactly three characters: a shorter text is
+// padded on the right with blanks, a longer one is cut.
+std::string FixedStoreId(const std::string& storeId);
+
+// Takes fields one after the other, not line by line: a field is the text between its double
+// quotes, ended by the comma or line end that follows. Fields run on across lines.
+class FieldReader {
+  public:
+    explicit FieldReader(std::istream& in) : in_(in) {}
+    // False at the end of the input. A quote left open is read to the end of the input and
+    // marks the input damaged.
+    bool Next(std::string& field);
+    bool Damaged() const { return damaged_; }
+
+  private:
+    std::istream& in_;
+    bool damaged_ = false;
+};
+
+// Creates the file or replaces its whole contents through a new file and a rename, so a failed
+// write leaves the old file whole. Returns 0 or a numbered error.
+int WriteConfigFile(const std::string& path, const std::string& name,
+                    const std::vector<ApplicationEntry>& entries);
+
+struct ConfigReading {
+    int error = 0;         // 0, or 53 no file, 75 cannot be opened, 62 empty file
+    bool cutShort = false; // the last record was incomplete or damaged and is left out
+    std::string name;
+    std::vector<ApplicationEntry> entries;
+};
+
+// Reads a whole configuration, with the version gate: a header that is not exactly the current
+// version field calls CheckConfigVersion once, then the file is read again.
+ConfigReading ReadConfigFile(const std::string& path);
+
+enum class VersionCheck {
+    Current,        // already 1.1.001: nothing asked, nothing changed
+    Converted,      // the user answered Yes and the file was rewritten
+    Declined,       // the user answered No: every byte stays as it was
+    UnknownVersion, // the user answered Yes, but no conversion step applies
+    Failed,         // reading or rewriting failed; the file stays as it was
+};
+
+struct VersionCheckResult {
+    VersionCheck outcome = VersionCheck::Current;
+    std::string version; // the version the file had
+    int error = 0;       // with Failed
+};
+
+// Works out the file's version and, when it is not the current one, asks the user whether to
+// convert it and does so on Yes.
+VersionCheckResult CheckConfigVersion(const std::string& path);
+
+enum class LookupResult {
+    Found,         // storeId holds the first matching record's StoreId
+    OldVersion,    // the header's version field, upper-cased, is not the current one
+    NotRegistered, // no whole record has the command
+    CannotRead,    // the file could not be opened
+};
+
+struct CommandLookup {
+    LookupResult result = LookupResult::NotRegistered;
+    std::string storeId;
+    bool cutShort = false; // the scan met an incomplete or damaged record at the end
+};
+
+// The launcher's scan: reads the header, then records only up to the first one whose command
+// equals the given command, ignoring case.
+CommandLookup FindCommandInConfig(const std::string& path, const std::string& command);
+
+} // namespace core

@@ -1,0 +1,152 @@
+#include "winsock_store.h"
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/system_folder.h"
+
+#include <functional>
+
+namespace core {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kSwapAttributes = vbArchive + vbReadOnly;
+// A target that stays locked after its attributes are cleared is tried this often in all.
+constexpr int kAccessErrorTries = 3;
+
+struct SwapPaths {
+    std::string storedWinsock, storedWsock32, targetWinsock, targetWsock32;
+    bool wsock32TakesPart = false;
+};
+
+// The access-error rule: on error 75 clear the targets' attributes and run the step again.
+int RunSwapStep(const SwapPaths& paths, const std::function<int()>& step) {
+    int error = step();
+    for (int tries = 1; error == ErrPathFileAccess && tries < kAccessErrorTries; ++tries) {
+        if (FileExists(paths.targetWinsock))
+            SetAttr(paths.targetWinsock, vbNormal);
+        if (paths.wsock32TakesPart && FileExists(paths.targetWsock32))
+            SetAttr(paths.targetWsock32, vbNormal);
+        error = step();
+    }
+    return error;
+}
+
+} // namespace
+
+std::string TrimNull(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+void AddBackslash(std::string& path) {
+    const auto last = path.find_last_not_of(' ');
+    const std::string trimmed = last == std::string::npos ? std::string() : path.substr(0, last + 1);
+    if (!trimmed.empty() && IsPathSeparator(trimmed.back()))
+        return;
+    path = trimmed + kNativeSeparator;
+}
+
+std::string GetSystemDir() {
+    std::string buffer(255, ' ');
+    const unsigned length = GetSystemDirectoryA(buffer.data(), 255);
+    if (length == 0 || length >= 255)
+        return {};
+    std::string folder = TrimNull(buffer);
+    AddBackslash(folder);
+    return folder;
+}
+
+bool IsValidStoreId(const std::string& storeId) {
+    if (storeId.size() != 3 || storeId == "000")
+        return false;
+    for (char c : storeId)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+std::string StoreFolder() { return ProgramFolder() + "/Winsock"; }
+
+std::string StoredWinsockPath(const std::string& storeId) {
+    return StoreFolder() + "/Winsock." + storeId;
+}
+
+std::string StoredWsock32Path(const std::string& storeId) {
+    return StoreFolder() + "/Wsock32." + storeId;
+}
+
+int EnsureStoreFolder() {
+    if (FolderExists(StoreFolder()))
+        return ErrNone;
+    return MkDir(StoreFolder());
+}
+
+std::string AllocateStoreId() {
+    for (int n = 1; n <= 999; ++n) {
+        std::string id = std::to_string(n);
+        id.insert(0, 3 - id.size(), '0');
+        if (!FileExists(StoredWinsockPath(id)) && !FileExists(StoredWsock32Path(id)))
+            return id;
+    }
+    return {};
+}
+
+int CopyToStore(const std::string& storeId, const std::string& winsockSource,
+                const std::string& wsock32Source) {
+    if (!IsValidStoreId(storeId))
+        return ErrFileNotFound;
+    if (const int error = FileCopy(winsockSource, StoredWinsockPath(storeId)); error != ErrNone)
+        return error;
+    if (wsock32Source.empty())
+        return ErrNone;
+    return FileCopy(wsock32Source, StoredWsock32Path(storeId));
+}
+
+int DeleteFromStore(const std::string& storeId) {
+    if (!IsValidStoreId(storeId))
+        return ErrFileNotFound;
+    for (const std::string& stored : {StoredWinsockPath(storeId), StoredWsock32Path(storeId)}) {
+        if (!FileExists(stored))
+            continue;
+        if (const int error = Kill(stored); error != ErrNone)
+            return error;
+    }
+    return ErrNone;
+}
+
+int SwapWinsock(const std::string& storeId) {
+    if (!IsValidStoreId(storeId) || !FileExists(StoredWinsockPath(storeId)))
+        return ErrFileNotFound;
+    const std::string systemDir = GetSystemDir();
+    // Never bare file names in the current folder.
+    if (systemDir.empty())
+        return ErrPathNotFound;
+
+    SwapPaths paths;
+    paths.storedWinsock = StoredWinsockPath(storeId);
+    paths.storedWsock32 = StoredWsock32Path(storeId);
+    paths.targetWinsock = systemDir + "Winsock.dll";
+    paths.targetWsock32 = systemDir + "Wsock32.dll";
+    paths.wsock32TakesPart = FileExists(paths.storedWsock32);
+
+    // Each target is replaced through a new file and a rename instead of being deleted first,
+    // so it is always either the old library or the whole new one.
+    if (int error = RunSwapStep(
+            paths, [&] { return FileCopy(paths.storedWinsock, paths.targetWinsock); });
+        error != ErrNone)
+        return error;
+    if (paths.wsock32TakesPart) {
+        if (int error = RunSwapStep(
+                paths, [&] { return FileCopy(paths.storedWsock32, paths.targetWsock32); });
+            error != ErrNone)
+            return error;
+    }
+    if (int error = RunSwapStep(paths, [&] { return SetAttr(paths.targetWinsock, kSwapAttributes); });
+        error != ErrNone)
+        return error;
+    if (paths.wsock32TakesPart && FileExists(paths.targetWsock32))
+        return RunSwapStep(paths, [&] { return SetAttr(paths.targetWsock32, kSwapAttributes); });
+    return ErrNone;
+}
+
+} // namespace core

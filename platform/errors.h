@@ -1,0 +1,20 @@
+#pragma once
+
+namespace platform {
+
+// The numbered errors of the file and dialog operations; 0 means the operation worked.
+enum ErrorNumber : int {
+    ErrNone = 0,
+    ErrFileNotFound = 53,
+    ErrDiskFull = 61,
+    ErrInputPastEnd = 62,
+    ErrPathFileAccess = 75,
+    ErrPathNotFound = 76,
+    ErrDeviceIO = 57,
+    ErrCancel = 32755,
+};
+
+// Maps a POSIX errno to the nearest numbered error.
+int ErrorFromErrno(int err);
+
+} // namespace platform

@@ -1,0 +1,183 @@
+#include "files.h"
+
+#include "errors.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+std::string& ProgramFolderOverride() {
+    static std::string folder;
+    return folder;
+}
+
+bool StatPath(const std::string& path, struct stat& info) {
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat info {};
+    return StatPath(path, info) && S_ISREG(info.st_mode) && (info.st_mode & kWriteBits) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto cut = path.find_last_of('/');
+    if (cut == std::string::npos)
+        return ".";
+    return cut == 0 ? "/" : path.substr(0, cut);
+}
+
+int WriteAll(int fd, const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return ErrorFromErrno(errno);
+        done += static_cast<size_t>(put);
+    }
+    return ErrNone;
+}
+
+int ReadAll(int fd, std::string& bytes) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            return ErrNone;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return ErrorFromErrno(errno);
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+} // namespace
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return StatPath(path, info) && S_ISREG(info.st_mode);
+}
+
+bool FolderExists(const std::string& path) {
+    struct stat info {};
+    return StatPath(path, info) && S_ISDIR(info.st_mode);
+}
+
+int Kill(const std::string& path) {
+    struct stat info {};
+    if (!StatPath(path, info))
+        return ErrFileNotFound;
+    if (!S_ISREG(info.st_mode) || IsReadOnlyFile(path))
+        return ErrPathFileAccess;
+    if (::unlink(path.c_str()) != 0)
+        return errno == ENOENT ? ErrFileNotFound : ErrorFromErrno(errno);
+    return ErrNone;
+}
+
+int FileCopy(const std::string& source, const std::string& target) {
+    if (source.empty())
+        return ErrFileNotFound;
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno == ENOENT ? ErrFileNotFound : ErrorFromErrno(errno);
+    struct stat sourceInfo {};
+    std::string bytes;
+    int error = ::fstat(in, &sourceInfo) == 0 && S_ISREG(sourceInfo.st_mode) ? ReadAll(in, bytes)
+                                                                             : ErrFileNotFound;
+    ::close(in);
+    if (error == ErrNone)
+        error = WriteFileReplacing(target, bytes);
+    return error;
+}
+
+int WriteFileReplacing(const std::string& target, const std::string& bytes) {
+    if (target.empty() || !FolderExists(FolderOf(target)))
+        return ErrPathNotFound;
+    if (IsReadOnlyFile(target) || FolderExists(target))
+        return ErrPathFileAccess;
+    struct stat oldInfo {};
+    const mode_t mode = StatPath(target, oldInfo) ? (oldInfo.st_mode & 0777) : 0666;
+
+    const std::string tempPath = target + ".~" + std::to_string(::getpid()) + "~";
+    ::unlink(tempPath.c_str());
+    const int out = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (out < 0)
+        return ErrorFromErrno(errno);
+    int error = WriteAll(out, bytes);
+    if (error == ErrNone && ::fsync(out) != 0)
+        error = ErrorFromErrno(errno);
+    if (::close(out) != 0 && error == ErrNone)
+        error = ErrorFromErrno(errno);
+    if (error == ErrNone && ::rename(tempPath.c_str(), target.c_str()) != 0)
+        error = ErrorFromErrno(errno);
+    if (error != ErrNone)
+        ::unlink(tempPath.c_str());
+    return error;
+}
+
+int MkDir(const std::string& path) {
+    if (path.empty())
+        return ErrPathNotFound;
+    if (::mkdir(path.c_str(), 0777) != 0)
+        return ErrorFromErrno(errno);
+    return ErrNone;
+}
+
+int ChDir(const std::string& path) {
+    if (path.empty())
+        return ErrPathNotFound;
+    if (::chdir(path.c_str()) != 0)
+        return ErrorFromErrno(errno);
+    return ErrNone;
+}
+
+int SetAttr(const std::string& path, int attributes) {
+    struct stat info {};
+    if (!StatPath(path, info))
+        return ErrFileNotFound;
+    mode_t mode = info.st_mode & 07777;
+    if (attributes & vbReadOnly)
+        mode &= ~kWriteBits;
+    else
+        mode |= S_IWUSR;
+    if (::chmod(path.c_str(), mode) != 0)
+        return ErrorFromErrno(errno);
+    return ErrNone;
+}
+
+int GetAttr(const std::string& path, int& attributes) {
+    struct stat info {};
+    if (!StatPath(path, info))
+        return ErrFileNotFound;
+    if (S_ISDIR(info.st_mode))
+        attributes = vbDirectory;
+    else
+        attributes = vbArchive | ((info.st_mode & kWriteBits) == 0 ? vbReadOnly : 0);
+    return ErrNone;
+}
+
+std::string ProgramFolder() {
+    if (!ProgramFolderOverride().empty())
+        return ProgramFolderOverride();
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return {};
+    return FolderOf(std::string(buffer, static_cast<size_t>(length)));
+}
+
+void OverrideProgramFolder(const std::string& folder) { ProgramFolderOverride() = folder; }
+
+} // namespace platform

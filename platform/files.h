@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// File attributes as the programs see them.
+enum FileAttribute : int {
+    vbNormal = 0,
+    vbReadOnly = 1,
+    vbDirectory = 16,
+    vbArchive = 32,
+};
+
+bool FileExists(const std::string& path);   // a regular file (or a link to one)
+bool FolderExists(const std::string& path); // a directory (or a link to one)
+
+// Each returns 0 or a numbered error (platform/errors.h).
+// A file whose ReadOnly attribute is set can be neither deleted nor overwritten: error 75.
+int Kill(const std::string& path);
+// Copies with replacement through a new file in the target's folder and a rename, so the target
+// is always either the old file or the whole new one.
+int FileCopy(const std::string& source, const std::string& target);
+// Gives target exactly these bytes the same way, keeping an old target's permissions.
+int WriteFileReplacing(const std::string& target, const std::string& bytes);
+int MkDir(const std::string& path);
+int ChDir(const std::string& path);
+// ReadOnly clears every write permission bit; anything else gives the owner write permission back.
+int SetAttr(const std::string& path, int attributes);
+// Regular files read as Archive (32), plus ReadOnly (1) when no write bit is set; folders as 16.
+int GetAttr(const std::string& path, int& attributes);
+
+// The folder that holds the running executable, without a trailing separator.
+std::string ProgramFolder();
+// Tests stand in for an executable placed elsewhere; an empty text goes back to the real folder.
+void OverrideProgramFolder(const std::string& folder);
+
+// True for both '\' and '/'.
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+inline constexpr char kNativeSeparator = '/';
+
+} // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The per-user settings store: application / section / key with text values, kept as
+// APP.ini in the user's configuration folder. A value comes back exactly as it was written.
+std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                       const std::string& defaultValue);
+// Returns 0 or a numbered error. A value or key holding a line break cannot be stored: error 75.
+int SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                const std::string& value);
+int DeleteSetting(const std::string& app, const std::string& section, const std::string& key);
+
+// $XDG_CONFIG_HOME/APP.ini, or ~/.config/APP.ini when XDG_CONFIG_HOME is unset.
+std::string SettingsFilePath(const std::string& app);
+
+// The application key that both programs use.
+inline constexpr const char* kAppKey = "QIL";
+
+} // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+
+// A private world for one test: settings, System folder and program folder in a temporary folder.
+
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/settings.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <string>
+#include <vector>
+
+class Sandbox {
+  public:
+    Sandbox() {
+        QDir(dir.path()).mkpath("config");
+        QDir(dir.path()).mkpath("system");
+        QDir(dir.path()).mkpath("program");
+        qputenv("XDG_CONFIG_HOME", path("config").toLocal8Bit());
+        qunsetenv("WINEPREFIX");
+        platform::SaveSetting(platform::kAppKey, "Options", "SystemFolder", systemFolder());
+        platform::OverrideProgramFolder(programFolder());
+    }
+    ~Sandbox() {
+        platform::OverrideProgramFolder({});
+        platform::SetMsgBoxResponder({});
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    std::string file(const QString& name) const { return path(name).toStdString(); }
+    std::string systemFolder() const { return file("system"); }
+    std::string programFolder() const { return file("program"); }
+    std::string storeFolder() const { return programFolder() + "/Winsock"; }
+
+    static void write(const std::string& path, const QByteArray& bytes) {
+        QFile out(QString::fromStdString(path));
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+    }
+    static QByteArray read(const std::string& path) {
+        QFile in(QString::fromStdString(path));
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+};
+
+// Records each message and gives the scripted answers in turn (OK when none is left).
+class ScriptedMsgBox {
+  public:
+    explicit ScriptedMsgBox(std::vector<int> answers = {}) : answers_(std::move(answers)) {
+        platform::SetMsgBoxResponder([this](const platform::Message& message) {
+            shown.push_back(message);
+            if (next_ < answers_.size())
+                return answers_[next_++];
+            return static_cast<int>(platform::vbOK);
+        });
+    }
+    ~ScriptedMsgBox() { platform::SetMsgBoxResponder({}); }
+
+    std::vector<platform::Message> shown;
+
+  private:
+    std::vector<int> answers_;
+    size_t next_ = 0;
+};
