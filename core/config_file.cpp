@@ -18,7 +18,9 @@ namespace {
 constexpr int kEntryFields = 5;
 constexpr int kOldEntryFields = 4;
 
-bool IsLineEnd(int c) { return c == '\r' || c == '\n'; }
+bool IsLineEnd(int c) {
+    return c == '\r' || c == '\n';
+}
 
 // After a field: drop anything up to the comma or line end, then the delimiter itself.
 void SkipDelimiter(std::istream& in) {
@@ -35,7 +37,9 @@ std::string Upper(std::string text) {
     return text;
 }
 
-std::string Quoted(const std::string& field) { return '"' + field + '"'; }
+std::string Quoted(const std::string& field) {
+    return '"' + field + '"';
+}
 
 std::string Record(std::initializer_list<const std::string*> fields) {
     std::string line;

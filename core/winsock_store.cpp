@@ -36,11 +36,14 @@ int RunSwapStep(const SwapPaths& paths, const std::function<int()>& step) {
 
 } // namespace
 
-std::string TrimNull(const std::string& text) { return text.substr(0, text.find('\0')); }
+std::string TrimNull(const std::string& text) {
+    return text.substr(0, text.find('\0'));
+}
 
 void AddBackslash(std::string& path) {
     const auto last = path.find_last_not_of(' ');
-    const std::string trimmed = last == std::string::npos ? std::string() : path.substr(0, last + 1);
+    const std::string trimmed =
+        last == std::string::npos ? std::string() : path.substr(0, last + 1);
     if (!trimmed.empty() && IsPathSeparator(trimmed.back()))
         return;
     path = trimmed + kNativeSeparator;
@@ -65,7 +68,9 @@ bool IsValidStoreId(const std::string& storeId) {
     return true;
 }
 
-std::string StoreFolder() { return ProgramFolder() + "/Winsock"; }
+std::string StoreFolder() {
+    return ProgramFolder() + "/Winsock";
+}
 
 std::string StoredWinsockPath(const std::string& storeId) {
     return StoreFolder() + "/Winsock." + storeId;
@@ -131,8 +136,8 @@ int SwapWinsock(const std::string& storeId) {
 
     // Each target is replaced through a new file and a rename instead of being deleted first,
     // so it is always either the old library or the whole new one.
-    if (int error = RunSwapStep(
-            paths, [&] { return FileCopy(paths.storedWinsock, paths.targetWinsock); });
+    if (int error =
+            RunSwapStep(paths, [&] { return FileCopy(paths.storedWinsock, paths.targetWinsock); });
         error != ErrNone)
         return error;
     if (paths.wsock32TakesPart) {
@@ -141,7 +146,8 @@ int SwapWinsock(const std::string& storeId) {
             error != ErrNone)
             return error;
     }
-    if (int error = RunSwapStep(paths, [&] { return SetAttr(paths.targetWinsock, kSwapAttributes); });
+    if (int error =
+            RunSwapStep(paths, [&] { return SetAttr(paths.targetWinsock, kSwapAttributes); });
         error != ErrNone)
         return error;
     if (paths.wsock32TakesPart && FileExists(paths.targetWsock32))

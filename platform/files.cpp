@@ -178,6 +178,8 @@ std::string ProgramFolder() {
     return FolderOf(std::string(buffer, static_cast<size_t>(length)));
 }
 
-void OverrideProgramFolder(const std::string& folder) { ProgramFolderOverride() = folder; }
+void OverrideProgramFolder(const std::string& folder) {
+    ProgramFolderOverride() = folder;
+}
 
 } // namespace platform

@@ -36,7 +36,9 @@ std::string ProgramFolder();
 void OverrideProgramFolder(const std::string& folder);
 
 // True for both '\' and '/'.
-inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+inline bool IsPathSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 inline constexpr char kNativeSeparator = '/';
 
 } // namespace platform

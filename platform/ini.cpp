@@ -31,8 +31,11 @@ IniDocument IniDocument::Parse(const std::string& text) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        const std::string line = text.substr(start, end - start);
+        std::string line = text.substr(start, end - start);
         start = end + 1;
+        // A hand-edited file may end its lines with CR LF; no stored value holds a line break.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
 
         const std::string trimmed = TrimBlanks(line);
         if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#')

@@ -24,7 +24,9 @@ void SetMousePointer(int shape) {
         State().handler(shape);
 }
 
-int MousePointer() { return State().shape; }
+int MousePointer() {
+    return State().shape;
+}
 
 void SetMousePointerHandler(std::function<void(int)> handler) {
     State().handler = std::move(handler);

@@ -40,7 +40,9 @@ int StoreDocument(const std::string& app, const IniDocument& document) {
 
 } // namespace
 
-std::string SettingsFilePath(const std::string& app) { return ConfigFolder() + "/" + app + ".ini"; }
+std::string SettingsFilePath(const std::string& app) {
+    return ConfigFolder() + "/" + app + ".ini";
+}
 
 std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
                        const std::string& defaultValue) {

@@ -1,0 +1,295 @@
+// Configuration files: the bytes on disk, reading back, the version gate and the conversion,
+// and damaged files.
+
+#include "core/config_file.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "sandbox.h"
+
+#include <QtTest>
+
+using namespace core;
+using platform::vbNo;
+using platform::vbYes;
+
+namespace {
+
+const std::vector<ApplicationEntry> kTwoApplications = {
+    {"Mail", "C:\\MAIL\\MAIL.EXE", "C:\\MAIL\\WINSOCK.DLL", "001", ""},
+    {"Browser", "C:\\WEB\\WEB.EXE", "C:\\WEB\\WINSOCK.DLL", "002", "C:\\WEB\\WSOCK32.DLL"},
+};
+
+const QByteArray kTwoApplicationsBytes =
+    "\"Home dial-up\",\"VER: 1.1.001\"\r\n"
+    "\"Mail\",\"C:\\MAIL\\MAIL.EXE\",\"C:\\MAIL\\WINSOCK.DLL\",\"001\",\"\"\r\n"
+    "\"Browser\",\"C:\\WEB\\WEB.EXE\",\"C:\\WEB\\WINSOCK.DLL\",\"002\",\"C:\\WEB\\WSOCK32."
+    "DLL\"\r\n";
+
+const QByteArray kOldThreeApplications =
+    "\"Old set\"\r\n"
+    "\"Mail\",\"C:\\MAIL\\MAIL.EXE\",\"C:\\MAIL\\W.DLL\",\"001\"\r\n"
+    "\"Web, fast\",\"C:\\WEB\\WEB.EXE\",\"C:\\WEB\\W.DLL\",\"002\"\r\n"
+    "\"News\",\"C:\\NEWS\\N.EXE\",\"C:\\NEWS\\W.DLL\",\"7\"\r\n";
+
+} // namespace
+
+class TestConfigFile : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void writesTheExactBytes() {
+        Sandbox sandbox;
+        const std::string path = sandbox.file("home.dat");
+        QCOMPARE(WriteConfigFile(path, "Home dial-up", kTwoApplications), 0);
+        QCOMPARE(Sandbox::read(path), kTwoApplicationsBytes);
+        // Saving twice gives the same bytes, and no temporary file is left beside it.
+        QCOMPARE(WriteConfigFile(path, "Home dial-up", kTwoApplications), 0);
+        QCOMPARE(Sandbox::read(path), kTwoApplicationsBytes);
+        QCOMPARE(QDir(sandbox.dir.path()).entryList(QDir::Files), QStringList{"home.dat"});
+    }
+
+    void roundTrip_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no applications")
+            << "Empty" << 0 << QByteArray("\"Empty\",\"VER: 1.1.001\"\r\n");
+        QTest::newRow("empty name") << "" << 0 << QByteArray("\"\",\"VER: 1.1.001\"\r\n");
+        QTest::newRow("commas inside fields") << "Home, work" << 2 << QByteArray();
+        QTest::newRow("two applications") << "Home dial-up" << 2 << kTwoApplicationsBytes;
+    }
+    void roundTrip() {
+        QFETCH(QString, name);
+        QFETCH(int, count);
+        QFETCH(QByteArray, bytes);
+        Sandbox sandbox;
+        ScriptedMsgBox script;
+        std::vector<ApplicationEntry> entries(kTwoApplications.begin(),
+                                              kTwoApplications.begin() + count);
+        if (name.contains(','))
+            entries[0].name = "Mail, home", entries[1].command = "C:\\A,B\\WEB.EXE";
+        const std::string path = sandbox.file("c.dat");
+        QCOMPARE(WriteConfigFile(path, name.toStdString(), entries), 0);
+        if (!bytes.isEmpty())
+            QCOMPARE(Sandbox::read(path), bytes);
+
+        const ConfigReading reading = ReadConfigFile(path);
+        QCOMPARE(reading.error, 0);
+        QVERIFY(!reading.cutShort);
+        QCOMPARE(reading.name, name.toStdString());
+        QVERIFY(reading.entries == entries);
+        QVERIFY(script.shown.empty());
+    }
+
+    void storeIdIsAlwaysThreeCharacters() {
+        Sandbox sandbox;
+        const std::string path = sandbox.file("c.dat");
+        QCOMPARE(
+            WriteConfigFile(path, "n", {{"a", "b", "c", "7", ""}, {"d", "e", "f", "12345", ""}}),
+            0);
+        const QByteArray bytes = Sandbox::read(path);
+        QVERIFY(bytes.contains(",\"7  \","));
+        QVERIFY(bytes.contains(",\"123\","));
+        QCOMPARE(FixedStoreId(""), std::string("   "));
+    }
+
+    void failedWriteKeepsOldFile() {
+        Sandbox sandbox;
+        const std::string path = sandbox.file("c.dat");
+        QCOMPARE(WriteConfigFile(path, "Home dial-up", kTwoApplications), 0);
+        QCOMPARE(platform::SetAttr(path, platform::vbReadOnly), 0);
+        QCOMPARE(WriteConfigFile(path, "other", {}), int(platform::ErrPathFileAccess));
+        QCOMPARE(Sandbox::read(path), kTwoApplicationsBytes);
+        QCOMPARE(WriteConfigFile(sandbox.file("no/such/c.dat"), "x", {}),
+                 int(platform::ErrPathNotFound));
+    }
+
+    void versionGate_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("current") << QByteArray("\"n\",\"VER: 1.1.001\"\r\n") << false;
+        // The gate respects case; the version check itself reads it as 1.1.001 and stays silent.
+        QTest::newRow("lower case version field")
+            << QByteArray("\"n\",\"ver: 1.1.001\"\r\n") << false;
+        QTest::newRow("1.0.001 without applications") << QByteArray("\"n\"\r\n") << true;
+        QTest::newRow("1.0.001 with applications") << kOldThreeApplications << true;
+        QTest::newRow("later version") << QByteArray("\"n\",\"VER: 2.0.000\"\r\n") << true;
+    }
+    void versionGate() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, asked);
+        Sandbox sandbox;
+        ScriptedMsgBox script({vbNo});
+        const std::string path = sandbox.file("c.dat");
+        Sandbox::write(path, bytes);
+        ReadConfigFile(path);
+        QCOMPARE(script.shown.size(), size_t(asked ? 1 : 0));
+        QCOMPARE(Sandbox::read(path), bytes); // No leaves every byte as it was
+        if (asked) {
+            const platform::Message& m = script.shown[0];
+            QCOMPARE(m.title, std::string("Incorrect Version"));
+            QCOMPARE(m.style, 36);
+            QCOMPARE(m.helpContext, 0);
+            QVERIFY(QByteArray::fromStdString(m.text).startsWith(
+                "This configuration file version is not supported by this version of Quillet. "
+                "You can convert this version to the current version. Conversion alows you to "
+                "expeirence new features that come with new versions of Quillet.\r\n"
+                "Would you like to convert this configuration file to the new version?\r\n\r\n"
+                "NOTE: If you choose not to convert now, errors will occur."));
+        }
+    }
+
+    void conversionOnYes() {
+        Sandbox sandbox;
+        ScriptedMsgBox script({vbYes});
+        const std::string path = sandbox.file("old.dat");
+        Sandbox::write(path, kOldThreeApplications);
+        const ConfigReading reading = ReadConfigFile(path);
+        QCOMPARE(Sandbox::read(path),
+                 QByteArray("\"Old set\",\"VER: 1.1.001\"\r\n"
+                            "\"Mail\",\"C:\\MAIL\\MAIL.EXE\",\"C:\\MAIL\\W.DLL\",\"001\",\"\"\r\n"
+                            "\"Web, fast\",\"C:\\WEB\\WEB.EXE\",\"C:\\WEB\\W.DLL\",\"002\",\"\"\r\n"
+                            "\"News\",\"C:\\NEWS\\N.EXE\",\"C:\\NEWS\\W.DLL\",\"7\",\"\"\r\n"));
+        QCOMPARE(reading.error, 0);
+        QCOMPARE(reading.name, std::string("Old set"));
+        QCOMPARE(reading.entries.size(), size_t(3));
+        QCOMPARE(reading.entries[1].name, std::string("Web, fast"));
+        // A file converted once is not offered again.
+        ReadConfigFile(path);
+        QCOMPARE(script.shown.size(), size_t(1));
+    }
+
+    void conversionWithoutApplications() {
+        Sandbox sandbox;
+        ScriptedMsgBox script({vbYes});
+        const std::string path = sandbox.file("old.dat");
+        Sandbox::write(path, "\"Nothing yet\"\r\n");
+        QCOMPARE(CheckConfigVersion(path).outcome, VersionCheck::Converted);
+        QCOMPARE(Sandbox::read(path), QByteArray("\"Nothing yet\",\"VER: 1.1.001\"\r\n"));
+    }
+
+    void versionCheckOutcomes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("unknown version, Yes") << QByteArray("\"n\",\"VER: 9.9.999\"\r\n")
+                                              << int(vbYes) << int(VersionCheck::UnknownVersion);
+        QTest::newRow("empty file") << QByteArray() << int(vbYes) << int(VersionCheck::Failed);
+        // Converting would drop the half record: the file is left alone instead.
+        QTest::newRow("old file cut mid-record")
+            << QByteArray("\"n\"\r\n\"a\",\"b\",\"c\",\"001\"\r\n\"d\",\"e\"") << int(vbYes)
+            << int(VersionCheck::Failed);
+        QTest::newRow("old file, No")
+            << QByteArray("\"n\"\r\n") << int(vbNo) << int(VersionCheck::Declined);
+    }
+    void versionCheckOutcomes() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, answer);
+        QFETCH(int, outcome);
+        Sandbox sandbox;
+        ScriptedMsgBox script({answer});
+        const std::string path = sandbox.file("c.dat");
+        Sandbox::write(path, bytes);
+        QCOMPARE(int(CheckConfigVersion(path).outcome), outcome);
+        QCOMPARE(Sandbox::read(path), bytes);
+    }
+
+    void readerReportsTrouble() {
+        Sandbox sandbox;
+        ScriptedMsgBox script({vbNo});
+        QCOMPARE(ReadConfigFile(sandbox.file("none.dat")).error, int(platform::ErrFileNotFound));
+        Sandbox::write(sandbox.file("empty.dat"), "");
+        QCOMPARE(ReadConfigFile(sandbox.file("empty.dat")).error, int(platform::ErrInputPastEnd));
+
+        Sandbox::write(sandbox.file("cut.dat"),
+                       kTwoApplicationsBytes + "\"Third\",\"C:\\T.EXE\",\"C:");
+        const ConfigReading cut = ReadConfigFile(sandbox.file("cut.dat"));
+        QCOMPARE(cut.error, 0);
+        QVERIFY(cut.cutShort);
+        QVERIFY(cut.entries == kTwoApplications);
+    }
+
+    // Damaged or hostile files end the reading without a crash or a hang.
+    void hostileFiles_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("truncated header") << QByteArray("\"Home dial");
+        QTest::newRow("unbalanced quotes")
+            << QByteArray("\"n\",\"VER: 1.1.001\"\r\n\"a\",\"b\r\n\"c\",d\"\r\n");
+        QByteArray noise;
+        for (int i = 0; i < 65536; ++i)
+            noise += char((i * 7919 + 13) % 256);
+        QTest::newRow("binary noise") << noise;
+        QTest::newRow("very long line") << "\"n\",\"VER: 1.1.001\"\r\n\"" +
+                                               QByteArray(4 * 1024 * 1024, 'x') +
+                                               "\",\"b\",\"c\",\"001\",\"\"\r\n";
+        QTest::newRow("only commas and line ends") << QByteArray(",,,\r\n\r\n,\n\r,,");
+        QTest::newRow("nul bytes") << QByteArray("\"n\0\",\"VER: 1.1.001\"\r\n\0\0\0", 24);
+    }
+    void hostileFiles() {
+        QFETCH(QByteArray, bytes);
+        Sandbox sandbox;
+        ScriptedMsgBox script({vbYes, vbYes});
+        const std::string path = sandbox.file("bad.dat");
+        Sandbox::write(path, bytes);
+        const ConfigReading reading = ReadConfigFile(path);
+        QVERIFY(script.shown.size() <= 1);
+        for (const ApplicationEntry& entry : reading.entries)
+            QCOMPARE(entry.storeId.size(), size_t(3));
+        const CommandLookup lookup = FindCommandInConfig(path, "C:\\T.EXE");
+        QVERIFY(lookup.result != LookupResult::Found);
+    }
+
+    void launcherLookup_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("storeId");
+        QTest::newRow("exact") << kTwoApplicationsBytes << "C:\\WEB\\WEB.EXE"
+                               << int(LookupResult::Found) << "002";
+        QTest::newRow("ignores case")
+            << kTwoApplicationsBytes << "c:\\web\\web.exe" << int(LookupResult::Found) << "002";
+        QTest::newRow("whole text only") << kTwoApplicationsBytes << "C:\\WEB\\WEB.EXE -x"
+                                         << int(LookupResult::NotRegistered) << "";
+        QTest::newRow("first of two wins")
+            << kTwoApplicationsBytes + "\"Again\",\"C:\\WEB\\WEB.EXE\",\"w\",\"003\",\"\"\r\n"
+            << "C:\\WEB\\WEB.EXE" << int(LookupResult::Found) << "002";
+        QTest::newRow("lower case version passes")
+            << QByteArray("\"n\",\"ver: 1.1.001\"\r\n\"a\",\"X\",\"w\",\"004\",\"\"\r\n") << "x"
+            << int(LookupResult::Found) << "004";
+        QTest::newRow("old version")
+            << kOldThreeApplications << "C:\\MAIL\\MAIL.EXE" << int(LookupResult::OldVersion) << "";
+        QTest::newRow("header only old")
+            << QByteArray("\"n\"\r\n") << "a" << int(LookupResult::OldVersion) << "";
+        QTest::newRow("empty file") << QByteArray() << "a" << int(LookupResult::OldVersion) << "";
+        // The match comes before the damage, so later records are never read.
+        QTest::newRow("match before damage")
+            << kTwoApplicationsBytes + "\"bro"
+            << "C:\\MAIL\\MAIL.EXE" << int(LookupResult::Found) << "001";
+    }
+    void launcherLookup() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, command);
+        QFETCH(int, result);
+        QFETCH(QString, storeId);
+        Sandbox sandbox;
+        const std::string path = sandbox.file("default.dat");
+        Sandbox::write(path, bytes);
+        const CommandLookup lookup = FindCommandInConfig(path, command.toStdString());
+        QCOMPARE(int(lookup.result), result);
+        QCOMPARE(QString::fromStdString(lookup.storeId), storeId);
+    }
+
+    void launcherLookupCannotRead() {
+        Sandbox sandbox;
+        QCOMPARE(FindCommandInConfig(sandbox.file("none.dat"), "a").result,
+                 LookupResult::CannotRead);
+        Sandbox::write(sandbox.file("cut.dat"), kTwoApplicationsBytes + "\"x\",\"C:\\Y");
+        const CommandLookup cut = FindCommandInConfig(sandbox.file("cut.dat"), "C:\\Y");
+        QCOMPARE(cut.result, LookupResult::NotRegistered);
+        QVERIFY(cut.cutShort);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConfigFile)
+#include "test_config_file.moc"

@@ -1,0 +1,233 @@
+// The winsock store: numbering, copies in and out, the swap into the System folder and the
+// path helpers.
+
+#include "core/winsock_store.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/settings.h"
+#include "sandbox.h"
+
+#include <QtTest>
+
+using namespace core;
+using namespace platform;
+
+namespace {
+
+int Attributes(const std::string& path) {
+    int attributes = -1;
+    GetAttr(path, attributes);
+    return attributes;
+}
+
+QString Id(int n) {
+    return QString::number(n).rightJustified(3, '0');
+}
+
+} // namespace
+
+class TestWinsockStore : public QObject {
+    Q_OBJECT
+
+    // A store with the given Winsock and Wsock32 copies, and a System folder.
+    struct Store : Sandbox {
+        Store() { QVERIFY(QDir().mkpath(QString::fromStdString(storeFolder()))); }
+        void stored(const QString& name, const QByteArray& bytes = "stored") {
+            write(storeFolder() + "/" + name.toStdString(), bytes);
+        }
+        std::string target(const char* name) const { return systemFolder() + "/" + name; }
+    };
+
+  private slots:
+    void trimNull() {
+        QCOMPARE(TrimNull("C:\\WINDOWS"), std::string("C:\\WINDOWS"));
+        QCOMPARE(TrimNull(std::string("C:\\WIN\0junk  ", 14)), std::string("C:\\WIN"));
+        QCOMPARE(TrimNull(std::string("\0a", 2)), std::string());
+    }
+
+    void addBackslash_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("no separator") << "C:\\WINDOWS"
+                                      << "C:\\WINDOWS/";
+        QTest::newRow("trailing blanks") << "C:\\WINDOWS  "
+                                         << "C:\\WINDOWS/";
+        QTest::newRow("ends in backslash") << "C:\\WINDOWS\\"
+                                           << "C:\\WINDOWS\\";
+        QTest::newRow("ends in slash") << "/usr/lib/"
+                                       << "/usr/lib/";
+        QTest::newRow("blanks after separator are kept") << "C:\\WINDOWS\\  "
+                                                         << "C:\\WINDOWS\\  ";
+        QTest::newRow("native folder") << "/srv/system"
+                                       << "/srv/system/";
+    }
+    void addBackslash() {
+        QFETCH(QString, path);
+        QFETCH(QString, result);
+        std::string text = path.toStdString();
+        AddBackslash(text);
+        QCOMPARE(QString::fromStdString(text), result);
+    }
+
+    void getSystemDir() {
+        Sandbox sandbox;
+        QCOMPARE(GetSystemDir(), sandbox.systemFolder() + "/");
+        SaveSetting(kAppKey, "Options", "SystemFolder", "/srv/sys/");
+        QCOMPARE(GetSystemDir(), std::string("/srv/sys/"));
+        SaveSetting(kAppKey, "Options", "SystemFolder", "");
+        QCOMPARE(GetSystemDir(), std::string());
+    }
+
+    void ensureStoreFolder() {
+        Sandbox sandbox;
+        QVERIFY(!FolderExists(sandbox.storeFolder()));
+        QCOMPARE(EnsureStoreFolder(), 0);
+        QVERIFY(FolderExists(sandbox.storeFolder()));
+        Sandbox::write(sandbox.storeFolder() + "/Winsock.001", "kept");
+        QCOMPARE(EnsureStoreFolder(), 0);
+        QCOMPARE(Sandbox::read(sandbox.storeFolder() + "/Winsock.001"), QByteArray("kept"));
+    }
+
+    void allocateStoreId_data() {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty store") << QStringList{} << "001";
+        QTest::newRow("two taken") << QStringList{"Winsock.001", "Winsock.002"} << "003";
+        QTest::newRow("gap after delete") << QStringList{"Winsock.001", "Winsock.003"} << "002";
+        QStringList nine, ninetyNine;
+        for (int n = 1; n <= 99; ++n)
+            (n <= 9 ? nine : ninetyNine) << "Winsock." + Id(n);
+        QTest::newRow("ten") << nine << "010";
+        QTest::newRow("a hundred") << nine + ninetyNine << "100";
+        QTest::newRow("lone Wsock32 copy takes its number")
+            << QStringList{"Winsock.001", "Winsock.002", "Winsock.003", "Winsock.004",
+                           "Wsock32.005"}
+            << "006";
+        QTest::newRow("other files do not count")
+            << QStringList{"Winsock.dll", "Winsock.01", "readme"} << "001";
+    }
+    void allocateStoreId() {
+        QFETCH(QStringList, present);
+        QFETCH(QString, expected);
+        Store store;
+        for (const QString& name : present)
+            store.stored(name);
+        QCOMPARE(QString::fromStdString(AllocateStoreId()), expected);
+    }
+
+    void fullStoreGivesNoNumber() {
+        Store store;
+        for (int n = 1; n <= 999; ++n)
+            store.stored((n % 2 ? "Winsock." : "Wsock32.") + Id(n));
+        QCOMPARE(AllocateStoreId(), std::string());
+        QCOMPARE(DeleteFromStore("500"), 0);
+        QCOMPARE(AllocateStoreId(), std::string("500"));
+    }
+
+    void copyAndDeleteInStore() {
+        Store store;
+        Sandbox::write(store.file("w.dll"), "winsock");
+        Sandbox::write(store.file("w32.dll"), "wsock32");
+        QCOMPARE(CopyToStore("004", store.file("w.dll"), store.file("w32.dll")), 0);
+        QCOMPARE(Sandbox::read(StoredWinsockPath("004")), QByteArray("winsock"));
+        QCOMPARE(Sandbox::read(StoredWsock32Path("004")), QByteArray("wsock32"));
+
+        // An edit that clears the wsock32 source keeps the old copy.
+        Sandbox::write(store.file("w.dll"), "winsock 2");
+        QCOMPARE(CopyToStore("004", store.file("w.dll"), ""), 0);
+        QCOMPARE(Sandbox::read(StoredWinsockPath("004")), QByteArray("winsock 2"));
+        QCOMPARE(Sandbox::read(StoredWsock32Path("004")), QByteArray("wsock32"));
+
+        QCOMPARE(CopyToStore("005", store.file("gone.dll"), ""), int(ErrFileNotFound));
+        QCOMPARE(CopyToStore("../x", store.file("w.dll"), ""), int(ErrFileNotFound));
+        QVERIFY(!FileExists(store.programFolder() + "/x"));
+
+        QCOMPARE(DeleteFromStore("004"), 0);
+        QVERIFY(!FileExists(StoredWinsockPath("004")));
+        QVERIFY(!FileExists(StoredWsock32Path("004")));
+        QCOMPARE(DeleteFromStore("004"), 0);
+    }
+
+    void swapReplacesBothAndLeavesThemReadOnly() {
+        Store store;
+        store.stored("Winsock.001", "A winsock");
+        store.stored("Wsock32.001", "A wsock32");
+        store.stored("Winsock.002", "B winsock");
+        store.stored("Wsock32.002", "B wsock32");
+
+        // No Winsock.dll in the System folder yet: copied in without an error.
+        QCOMPARE(SwapWinsock("001"), 0);
+        QCOMPARE(Sandbox::read(store.target("Winsock.dll")), QByteArray("A winsock"));
+        QCOMPARE(Sandbox::read(store.target("Wsock32.dll")), QByteArray("A wsock32"));
+        QCOMPARE(Attributes(store.target("Winsock.dll")), 33);
+        QCOMPARE(Attributes(store.target("Wsock32.dll")), 33);
+
+        // The second swap meets both read-only targets and clears them by the access-error rule.
+        QCOMPARE(SwapWinsock("002"), 0);
+        QCOMPARE(Sandbox::read(store.target("Winsock.dll")), QByteArray("B winsock"));
+        QCOMPARE(Sandbox::read(store.target("Wsock32.dll")), QByteArray("B wsock32"));
+        QCOMPARE(Attributes(store.target("Winsock.dll")), 33);
+        QCOMPARE(Attributes(store.target("Wsock32.dll")), 33);
+        QCOMPARE(QDir(store.path("system")).entryList(QDir::Files),
+                 (QStringList{"Winsock.dll", "Wsock32.dll"}));
+    }
+
+    void swapWithoutWsock32LeavesItsTargetAlone() {
+        Store store;
+        store.stored("Winsock.003", "C winsock");
+        Sandbox::write(store.target("Winsock.dll"), "old winsock");
+        Sandbox::write(store.target("Wsock32.dll"), "someone's wsock32");
+        QCOMPARE(SetAttr(store.target("Winsock.dll"), 33), 0);
+        QCOMPARE(SwapWinsock("003"), 0);
+        QCOMPARE(Sandbox::read(store.target("Winsock.dll")), QByteArray("C winsock"));
+        QCOMPARE(Attributes(store.target("Winsock.dll")), 33);
+        QCOMPARE(Sandbox::read(store.target("Wsock32.dll")), QByteArray("someone's wsock32"));
+        QCOMPARE(Attributes(store.target("Wsock32.dll")), 32);
+    }
+
+    void swapThatCannotStartTouchesNothing_data() {
+        QTest::addColumn<QString>("storeId");
+        QTest::addColumn<QString>("systemFolder");
+        QTest::addColumn<int>("error");
+        QTest::newRow("missing stored copy") << "009"
+                                             << "system" << int(ErrFileNotFound);
+        QTest::newRow("store id that is a path") << "../../x"
+                                                 << "system" << int(ErrFileNotFound);
+        QTest::newRow("empty System folder setting") << "001"
+                                                     << "" << int(ErrPathNotFound);
+        QTest::newRow("System folder missing") << "001"
+                                               << "gone" << int(ErrPathNotFound);
+    }
+    void swapThatCannotStartTouchesNothing() {
+        QFETCH(QString, storeId);
+        QFETCH(QString, systemFolder);
+        QFETCH(int, error);
+        Store store;
+        store.stored("Winsock.001");
+        store.stored("Wsock32.009");
+        Sandbox::write(store.target("Winsock.dll"), "old");
+        QVERIFY(QDir::setCurrent(store.path("program")));
+        SaveSetting(kAppKey, "Options", "SystemFolder",
+                    systemFolder.isEmpty() ? "" : store.file(systemFolder));
+
+        QCOMPARE(SwapWinsock(storeId.toStdString()), error);
+        QCOMPARE(Sandbox::read(store.target("Winsock.dll")), QByteArray("old"));
+        QCOMPARE(Attributes(store.target("Winsock.dll")), 32);
+        QVERIFY(!FileExists(store.target("Wsock32.dll")));
+        QVERIFY(!FileExists(store.programFolder() + "/Winsock.dll"));
+    }
+
+    // A target that the attributes cannot free (its folder refuses writes) ends the swap with
+    // error 75 after a bounded number of tries; the old library stays whole.
+    void lockedTargetEndsWithAccessError() {
+        Store store;
+        store.stored("Winsock.001", "new");
+        const std::string target = store.target("Winsock.dll");
+        QVERIFY(QDir().mkpath(QString::fromStdString(target)));
+        QCOMPARE(SwapWinsock("001"), int(ErrPathFileAccess));
+        QVERIFY(FolderExists(target));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWinsockStore)
+#include "test_winsock_store.moc"
