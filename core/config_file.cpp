@@ -140,9 +140,10 @@ bool FieldReader::Next(std::string& field) {
     if (c == EOF)
         return false;
     if (c == '"') {
-        for (c = in_.get(); c != EOF && c != '"'; c = in_.get())
+        // Records are lines: a quote still open at the line end is damage, not a longer field.
+        for (c = in_.get(); c != EOF && c != '"' && !IsLineEnd(c); c = in_.get())
             field += static_cast<char>(c);
-        if (c == EOF) {
+        if (c != '"') {
             damaged_ = true;
             return false;
         }

@@ -30,8 +30,8 @@ std::string FixedStoreId(const std::string& storeId);
 class FieldReader {
   public:
     explicit FieldReader(std::istream& in) : in_(in) {}
-    // False at the end of the input. A quote left open is read to the end of the input and
-    // marks the input damaged.
+    // False at the end of the input. A quote still open at the end of its line marks the
+    // input damaged and ends the reading.
     bool Next(std::string& field);
     bool Damaged() const { return damaged_; }
 

@@ -180,6 +180,9 @@ class TestConfigFile : public QObject {
         QTest::newRow("old file cut mid-record")
             << QByteArray("\"n\"\r\n\"a\",\"b\",\"c\",\"001\"\r\n\"d\",\"e\"") << int(vbYes)
             << int(VersionCheck::Failed);
+        // Rewriting it would give a header that no longer reads as the current version.
+        QTest::newRow("old name with a quote open across a line end")
+            << QByteArray("\"Home\r\ndial-up\"\r\n") << int(vbYes) << int(VersionCheck::Failed);
         QTest::newRow("old file, No")
             << QByteArray("\"n\"\r\n") << int(vbNo) << int(VersionCheck::Declined);
     }
