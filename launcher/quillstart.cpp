@@ -1,0 +1,233 @@
+#include "quillstart.h"
+
+#include "core/config_file.h"
+#include "core/winsock_store.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/pointer.h"
+#include "platform/process.h"
+#include "platform/settings.h"
+
+#include <optional>
+
+namespace launcher {
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kNoDefault = "NONE.";
+const std::string kTwoBreaks = std::string(vbCrLf) + vbCrLf;
+
+const char* const kWelcome = "Welcome to Quillet";
+const char* const kNoSwapWillBeMade =
+    "Quillet will attempt to start the command provided, however, no attempts to change the "
+    "winsock.dll file will be made.";
+
+std::string NoCommandLineArgumentText() {
+    return kWelcome + kTwoBreaks +
+           "Quillet is a program designed to handle mutiple copies of winsock.dll. In order to run "
+           "the Quillstart.exe you must enter a program's .exe file and path. This filename must "
+           "be pre-registered in the Quilldesk.exe appliction. Please do one of the following "
+           "before running this program again:" +
+           kTwoBreaks + "1. Register a program with the Quilldesk application." + vbCrLf +
+           "2. Run this file again with a pre-registered application in it's command line "
+           "arguments." +
+           kTwoBreaks + "This program will shut down when the below OK button is pushed.";
+}
+
+std::string NoDefaultConfigurationText() {
+    return kWelcome + kTwoBreaks +
+           "There is currently no default configuration. You must have a default configuration "
+           "in order for this program to run correctly. To set a default configuration, run the "
+           "Quilldesk.exe application. Open or create a new configuration. Save the "
+           "configuration. Click the Set Default button. Now try running this program again." +
+           kTwoBreaks + kNoSwapWillBeMade;
+}
+
+std::string OldConfigurationVersionText() {
+    return kWelcome + kTwoBreaks +
+           "Quillet is a program designed to handle mutiple copies of winsock.dll. The default "
+           "configuration file is not supported by this version of Quillet. Please run the "
+           "Quilldesk.exe file, open the default configuration, and answer yes when asked to "
+           "convert it newest version." +
+           kTwoBreaks +
+           "Quillet will attempt to start the command provided, however no changes to "
+           "winsock.dll file will be made.";
+}
+
+std::string CommandNotRegisteredText() {
+    return std::string("Welcome to Quillet.") + kTwoBreaks +
+           "The command you passed through Quillet is not registered with Quillet. You must "
+           "register this command in order for Quillet to work properly." +
+           vbCrLf +
+           "To register the command with Quillet you need to run the Quilldesk.exe file. Create "
+           "or open a configuration from the File menu. Follow the online instructions, or use "
+           "Quillet Help file." +
+           kTwoBreaks + kNoSwapWillBeMade;
+}
+
+std::string WinsockNotFoundText() {
+    return kWelcome + kTwoBreaks +
+           "The winsock file needed for this program couldn't be found. You may have deleted it "
+           "by acciedent or Quillet mis-saved the information. You might try re-configuring the "
+           "application you are trying to run with the Quilldesk.exe file." +
+           kTwoBreaks + kNoSwapWillBeMade;
+}
+
+std::string CommandDoesntExsistText() {
+    return std::string("Welcome to Quillet. Quillet was unable to run the command passed through "
+                       "the command-line arguments. This command either didn't exsit, or an "
+                       "error occured while tring to start it.") +
+           kTwoBreaks + "This program will shut down when you press the OK button below.";
+}
+
+platform::Message Info(std::string title, std::string text, int helpContext) {
+    return {std::move(text), vbOKOnly + vbInformation, std::move(title), kHelpFile, helpContext};
+}
+
+// The StoreId of the command's entry in the default configuration, or nothing once the message
+// that tells what is missing has been shown. Reads records only up to the entry.
+std::optional<std::string> LookUpStoreId(const std::string& command) {
+    const std::string path = GetSetting(kAppKey, "Configs", "Default", kNoDefault);
+    if (path == kNoDefault || path.empty() || !FileExists(path)) {
+        Show(LauncherMessage::NoDefaultConfiguration);
+        return std::nullopt;
+    }
+    const core::CommandLookup lookup = core::FindCommandInConfig(path, command);
+    switch (lookup.result) {
+    case core::LookupResult::CannotRead:
+        // A file that is there but cannot be opened is no usable default configuration.
+        Show(LauncherMessage::NoDefaultConfiguration);
+        return std::nullopt;
+    case core::LookupResult::OldVersion:
+        Show(LauncherMessage::OldConfigurationVersion);
+        return std::nullopt;
+    case core::LookupResult::NotRegistered:
+        // A record cut short at the end is not an entry: the complete ones were all compared.
+        Show(LauncherMessage::CommandNotRegistered);
+        return std::nullopt;
+    case core::LookupResult::Found:
+        break;
+    }
+    // The StoreId names store files, so it must be three digits before it is used as a name.
+    if (!core::IsValidStoreId(lookup.storeId) ||
+        !FileExists(core::StoredWinsockPath(lookup.storeId))) {
+        Show(LauncherMessage::WinsockNotFound);
+        return std::nullopt;
+    }
+    return lookup.storeId;
+}
+
+// A failed start ends Quillstart. An access error is not retried: clearing the System folder's
+// attributes cannot make a folder or program reachable, so the user is told at once.
+int StartFailed(int error) {
+    if (error == ErrPathNotFound || error == ErrFileNotFound || error == ErrPathFileAccess)
+        Show(LauncherMessage::CommandDoesntExsist);
+    return kNotDone;
+}
+
+int StartApplication(const std::string& command) {
+    if (const std::string folder = FolderToEnter(command); !folder.empty())
+        if (const int error = ChDir(folder); error != ErrNone)
+            return StartFailed(error);
+    if (!FileExists(command)) {
+        Show(LauncherMessage::CommandDoesntExsist);
+        return kNotDone;
+    }
+    if (const int error = Shell(command); error != ErrNone)
+        return StartFailed(error);
+    return kDone;
+}
+
+int DialUp() {
+    const int error = Shell(FindOnPath("nmcli"), {"connection", "up", "id", "FlashNet"});
+    return error == ErrNone ? kDone : StartFailed(error);
+}
+
+} // namespace
+
+std::string JoinArguments(int argc, const char* const* argv) {
+    std::string joined;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            joined += ' ';
+        joined += argv[i];
+    }
+    return joined;
+}
+
+CommandLine ParseCommandLine(const std::string& commandLine) {
+    if (commandLine.rfind("/N", 0) != 0)
+        return {commandLine, true};
+    return {commandLine.size() > 3 ? commandLine.substr(3) : std::string(), false};
+}
+
+std::string FolderPart(const std::string& command) {
+    for (size_t i = command.size(); i > 0; --i)
+        if (IsPathSeparator(command[i - 1]))
+            return command.substr(0, i - 1);
+    return {};
+}
+
+std::string FolderToEnter(const std::string& command) {
+    const std::string folder = FolderPart(command);
+    // "/app" has an empty folder part, but its folder is the root.
+    if (folder.empty() && !command.empty() && command[0] == kNativeSeparator)
+        return std::string(1, kNativeSeparator);
+    return folder;
+}
+
+platform::Message MessageFor(LauncherMessage which) {
+    switch (which) {
+    case LauncherMessage::NoCommandLineArgument:
+        return Info("Quillet - No Command Line Argument", NoCommandLineArgumentText(), 12);
+    case LauncherMessage::NoDefaultConfiguration:
+        return Info("Quillet - No Default Configuration", NoDefaultConfigurationText(), 28);
+    case LauncherMessage::OldConfigurationVersion:
+        return Info("Quillet - Old Configuration Version", OldConfigurationVersionText(), 30);
+    case LauncherMessage::CommandNotRegistered:
+        return Info("Quillet - Command Not Registered", CommandNotRegisteredText(), 10);
+    case LauncherMessage::WinsockNotFound:
+        return {WinsockNotFoundText(), vbOKOnly + vbExclamation, "Quillet. - Winsock Not Found",
+                kHelpFile, 13};
+    case LauncherMessage::CommandDoesntExsist:
+        return Info("Quillet - Command Doesn't Exsist", CommandDoesntExsistText(), 15);
+    }
+    return {};
+}
+
+void Show(LauncherMessage which) {
+    const platform::Message m = MessageFor(which);
+    MsgBox(m.text, m.style, m.title, m.helpFile, m.helpContext);
+}
+
+int Quillstart(const std::string& commandLine) {
+    const CommandLine line = ParseCommandLine(commandLine);
+    if (line.command.empty()) {
+        Show(LauncherMessage::NoCommandLineArgument);
+        return kNotDone;
+    }
+    SetMousePointer(vbHourglass);
+    const std::optional<std::string> storeId = LookUpStoreId(line.command);
+    if (!storeId)
+        return StartCommand(line);
+    if (const int error = core::SwapWinsock(*storeId); error != ErrNone) {
+        if (error == ErrPathNotFound)
+            Show(LauncherMessage::CommandDoesntExsist);
+        return kNotDone;
+    }
+    if (!line.StartAfterSwap)
+        return kDone;
+    if (line.command == kDialUpCommand)
+        return DialUp();
+    return StartApplication(line.command);
+}
+
+int StartCommand(const CommandLine& line) {
+    if (!line.StartAfterSwap)
+        return kNotDone;
+    return StartApplication(line.command);
+}
+
+} // namespace launcher

@@ -1,0 +1,141 @@
+#pragma once
+
+// A private world for one run of the built Quillstart: a copy of the executable with its own
+// winsock store, settings, a System folder, applications that leave a marker, and no display.
+
+#include "launcher/quillstart.h"
+#include "sandbox.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+class LauncherSandbox : public Sandbox {
+  public:
+    LauncherSandbox() {
+        QDir root(dir.path());
+        for (const char* folder : {"program/Winsock", "apps", "bin", "cwd"})
+            root.mkpath(folder);
+        QFile::copy(QStringLiteral(QUILLSTART_PATH), quillstart());
+        write(systemFolder() + "/Winsock.dll", kOldWinsock);
+        write(systemFolder() + "/Wsock32.dll", kOldWsock32);
+        writeScript(path("bin/nmcli"), "printf '%s ' \"$@\" > \"$0.args\"; pwd -P >> \"$0.args\"");
+    }
+
+    static constexpr const char* kOldWinsock = "winsock of the last application";
+    static constexpr const char* kOldWsock32 = "wsock32 of the last application";
+
+    QString quillstart() const { return path("program/Quillstart"); }
+    QString marker() const { return path("started"); }
+    QString nmcliArguments() const { return path("bin/nmcli.args"); }
+
+    // An application that records the folder it was started in, under the sandbox.
+    QString app(const QString& name = "apps/app.sh") const {
+        const QString file = path(name);
+        QDir().mkpath(QFileInfo(file).path());
+        writeScript(file, "pwd -P > \"" + marker() + ".new\" && mv \"" + marker() + ".new\" \"" +
+                              marker() + "\"");
+        return file;
+    }
+
+    static void writeScript(const QString& file, const QString& body) {
+        write(file.toStdString(), ("#!/bin/sh\n" + body + "\n").toLocal8Bit());
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void stored(const QString& storeId, bool withWsock32 = true) const {
+        write(storeFolder() + "/Winsock." + storeId.toStdString(), "winsock " + storeId.toLatin1());
+        if (withWsock32)
+            write(storeFolder() + "/Wsock32." + storeId.toStdString(),
+                  "wsock32 " + storeId.toLatin1());
+    }
+
+    // A default configuration with this header version and these application records, each
+    // written exactly as given (name, command, winsock source, StoreId, wsock32 source).
+    void defaultConfig(const QList<QStringList>& records, const QString& version = "VER: 1.1.001") {
+        QStringList header{"Test"};
+        if (!version.isNull())
+            header << version;
+        QByteArray bytes = Record(header);
+        for (const QStringList& record : records)
+            bytes += Record(record);
+        write(file("default.dat"), bytes);
+        setDefault(path("default.dat"));
+    }
+    void emptyDefaultConfig() {
+        write(file("default.dat"), {});
+        setDefault(path("default.dat"));
+    }
+    void setDefault(const QString& value) const {
+        platform::SaveSetting(platform::kAppKey, "Configs", "Default", value.toStdString());
+    }
+    static QStringList Entry(const QString& command, const QString& storeId = "001") {
+        return {"App", command, "C:\\WINSOCK.DLL", storeId, ""};
+    }
+
+    // Runs Quillstart with these arguments from the folder cwd/, without a display.
+    void run(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        environment.insert("XDG_CONFIG_HOME", path("config"));
+        environment.insert("PATH", path("bin") + ":/usr/bin:/bin");
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(path("cwd"));
+        process.start(quillstart(), arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        exitCode = process.exitCode();
+        errors = process.readAllStandardError();
+    }
+
+    // What the standard-error form of these messages prints, in order.
+    static QByteArray Shown(std::initializer_list<launcher::LauncherMessage> messages) {
+        QByteArray shown;
+        for (launcher::LauncherMessage which : messages) {
+            const platform::Message m = launcher::MessageFor(which);
+            shown += QByteArray::fromStdString(m.title + "\n" + m.text + "\n");
+        }
+        return shown;
+    }
+
+    QByteArray systemFile(const char* name) const { return read(systemFolder() + "/" + name); }
+    bool swapped(const QString& storeId) const {
+        return systemFile("Winsock.dll") == "winsock " + storeId.toLatin1();
+    }
+    bool systemUntouched() const {
+        return systemFile("Winsock.dll") == kOldWinsock && systemFile("Wsock32.dll") == kOldWsock32;
+    }
+
+    int exitCode = -1;
+    QByteArray errors;
+
+  private:
+    static QByteArray Record(const QStringList& fields) {
+        QStringList quoted;
+        for (const QString& field : fields)
+            quoted << '"' + field + '"';
+        return quoted.join(',').toLocal8Bit() + "\r\n";
+    }
+};
+
+// The folder the application recorded, once it has started; Quillstart does not wait for it.
+inline QString StartedIn(const LauncherSandbox& box) {
+    QFile marker(box.marker());
+    for (int tries = 0; tries < 100 && !marker.exists(); ++tries)
+        QTest::qWait(50);
+    return marker.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(marker.readAll()).trimmed()
+                                            : QString();
+}
+
+// Quillstart has ended; an application it had started would have written its marker by now.
+inline bool NothingStarted(const LauncherSandbox& box) {
+    QTest::qWait(300);
+    return !QFile::exists(box.marker());
+}
+
+inline QString Canonical(const QString& folder) {
+    return QFileInfo(folder).canonicalFilePath();
+}

@@ -1,0 +1,351 @@
+// The built Quillstart, run as a process in a sandbox: the lookup in the default configuration,
+// the swap, the start of the application and the messages on standard error.
+
+#include "launcher_sandbox.h"
+
+#include <QtTest>
+
+using launcher::LauncherMessage;
+
+class TestQuillstart : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void noCommand_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no argument") << QStringList{};
+        QTest::newRow("/N alone") << QStringList{"/N"};
+        QTest::newRow("/N and a blank") << QStringList{"/N "};
+    }
+    void noCommand() {
+        QFETCH(QStringList, arguments);
+        LauncherSandbox box;
+        box.defaultConfig({LauncherSandbox::Entry(box.app())});
+        box.stored("001");
+        box.run(arguments);
+        QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::NoCommandLineArgument}));
+        QCOMPARE(box.exitCode, 1);
+        QVERIFY(box.systemUntouched());
+    }
+
+    void swapOnly_data() {
+        QTest::addColumn<bool>("oneArgument");
+        QTest::newRow("/N and the command as one argument") << true;
+        QTest::newRow("/N and the command as two arguments") << false;
+    }
+    void swapOnly() {
+        QFETCH(bool, oneArgument);
+        LauncherSandbox box;
+        const QString app = box.app();
+        box.defaultConfig({LauncherSandbox::Entry(app, "007")});
+        box.stored("007");
+        box.run(oneArgument ? QStringList{"/N " + app} : QStringList{"/N", app});
+        QCOMPARE(box.errors, QByteArray());
+        QCOMPARE(box.exitCode, 0);
+        QVERIFY(box.swapped("007"));
+        QCOMPARE(box.systemFile("Wsock32.dll"), QByteArray("wsock32 007"));
+        int attributes = 0;
+        QCOMPARE(platform::GetAttr(box.systemFolder() + "/Winsock.dll", attributes), 0);
+        QCOMPARE(attributes, platform::vbArchive + platform::vbReadOnly);
+        QVERIFY(NothingStarted(box));
+    }
+
+    void swapOnlyWithoutDefault() {
+        LauncherSandbox box;
+        box.run({"/N", box.app()});
+        QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::NoDefaultConfiguration}));
+        QCOMPARE(box.exitCode, 1);
+        QVERIFY(box.systemUntouched());
+        QVERIFY(NothingStarted(box));
+    }
+
+    void swapAndStart() {
+        LauncherSandbox box;
+        const QString app = box.app("apps/web/app.sh");
+        box.defaultConfig({LauncherSandbox::Entry(app, "002")});
+        box.stored("002");
+        box.run({app});
+        QCOMPARE(box.errors, QByteArray());
+        QCOMPARE(box.exitCode, 0);
+        QVERIFY(box.swapped("002"));
+        QCOMPARE(StartedIn(box), Canonical(box.path("apps/web")));
+    }
+
+    void lookupIgnoresCase() {
+        LauncherSandbox box;
+        const QString app = box.app("apps/web/web.sh");
+        box.defaultConfig({LauncherSandbox::Entry("C:\\OTHER.EXE", "001"),
+                           LauncherSandbox::Entry(app.toUpper(), "002")});
+        box.stored("001");
+        box.stored("002");
+        box.run({app});
+        QCOMPARE(box.errors, QByteArray());
+        QVERIFY(box.swapped("002"));
+        QCOMPARE(StartedIn(box), Canonical(box.path("apps/web")));
+    }
+
+    void firstEntryWins() {
+        LauncherSandbox box;
+        const QString app = box.app();
+        box.defaultConfig({LauncherSandbox::Entry(app, "003"), LauncherSandbox::Entry(app, "001")});
+        box.stored("001");
+        box.stored("003");
+        box.run({"/N", app});
+        QCOMPARE(box.exitCode, 0);
+        QVERIFY(box.swapped("003"));
+    }
+
+    // A record after the match is never read, so damage there does not matter.
+    void recordsAfterTheMatchAreNotRead() {
+        LauncherSandbox box;
+        const QString app = box.app();
+        box.defaultConfig({LauncherSandbox::Entry(app, "004")});
+        box.stored("004");
+        LauncherSandbox::write(box.file("default.dat"),
+                               LauncherSandbox::read(box.file("default.dat")) + "\"cut\",\"sho");
+        box.run({app});
+        QCOMPARE(box.errors, QByteArray());
+        QVERIFY(box.swapped("004"));
+        QCOMPARE(StartedIn(box), Canonical(box.path("apps")));
+    }
+
+    void withoutStoredWsock32() {
+        LauncherSandbox box;
+        const QString app = box.app();
+        box.defaultConfig({LauncherSandbox::Entry(app, "005")});
+        box.stored("005", false);
+        box.run({"/N", app});
+        QCOMPARE(box.exitCode, 0);
+        QVERIFY(box.swapped("005"));
+        QCOMPARE(box.systemFile("Wsock32.dll"), QByteArray(LauncherSandbox::kOldWsock32));
+        int attributes = 0;
+        QCOMPARE(platform::GetAttr(box.systemFolder() + "/Wsock32.dll", attributes), 0);
+        QCOMPARE(attributes, int(platform::vbArchive));
+    }
+
+    // Every missing piece of set-up has its message; the command is then started without a swap.
+    void startsWithoutSwap_data() {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<int>("message");
+        const int noDefault = int(LauncherMessage::NoDefaultConfiguration);
+        const int oldVersion = int(LauncherMessage::OldConfigurationVersion);
+        const int notRegistered = int(LauncherMessage::CommandNotRegistered);
+        const int winsockNotFound = int(LauncherMessage::WinsockNotFound);
+        QTest::newRow("no default setting") << "no setting" << noDefault;
+        QTest::newRow("default NONE.") << "NONE." << noDefault;
+        QTest::newRow("default empty") << "empty" << noDefault;
+        QTest::newRow("default file missing") << "missing file" << noDefault;
+        QTest::newRow("default is a folder") << "folder" << noDefault;
+        QTest::newRow("old version 1.0.001 with entries") << "1.0.001" << oldVersion;
+        QTest::newRow("file ends before the version field") << "header only" << oldVersion;
+        QTest::newRow("empty file") << "empty file" << oldVersion;
+        QTest::newRow("another version") << "VER: 1.2.001" << oldVersion;
+        QTest::newRow("not registered") << "other command" << notRegistered;
+        QTest::newRow("only entry cut short") << "cut short" << notRegistered;
+        QTest::newRow("missing stored copy") << "001" << winsockNotFound;
+        QTest::newRow("empty StoreId") << "" << winsockNotFound;
+        QTest::newRow("StoreId of one digit") << "1" << winsockNotFound;
+        QTest::newRow("StoreId leaving the store") << "../x" << winsockNotFound;
+        QTest::newRow("StoreId 000") << "000" << winsockNotFound;
+        QTest::newRow("StoreId with a blank") << "01 " << winsockNotFound;
+    }
+    void startsWithoutSwap() {
+        QFETCH(QString, setUp);
+        QFETCH(int, message);
+        LauncherSandbox box;
+        const QString app = box.app("apps/mail/mail.sh");
+        const QStringList entry = LauncherSandbox::Entry(app, setUp);
+        // Files that a StoreId other than three digits would name if it reached a path.
+        QDir().mkpath(QString::fromStdString(box.storeFolder() + "/Winsock..."));
+        for (const char* name :
+             {"Winsock.", "Winsock.1", "Winsock.../x", "Winsock.000", "Winsock.01 "})
+            LauncherSandbox::write(box.storeFolder() + "/" + name, "planted");
+        if (setUp == "NONE.")
+            box.setDefault("NONE.");
+        else if (setUp == "empty")
+            box.setDefault("");
+        else if (setUp == "missing file")
+            box.setDefault(box.path("gone.dat"));
+        else if (setUp == "folder")
+            box.setDefault(box.path("apps"));
+        else if (setUp == "1.0.001")
+            box.defaultConfig({{"App", app, "C:\\WINSOCK.DLL", "001"}}, QString());
+        else if (setUp == "header only")
+            box.defaultConfig({}, QString());
+        else if (setUp == "empty file")
+            box.emptyDefaultConfig();
+        else if (setUp.startsWith("VER: "))
+            box.defaultConfig({LauncherSandbox::Entry(app)}, setUp);
+        else if (setUp == "other command")
+            box.defaultConfig({LauncherSandbox::Entry(box.path("apps/other.sh"))});
+        else if (setUp == "cut short")
+            box.defaultConfig({{"App", app, "C:\\WINSOCK.DLL", "001"}});
+        else if (setUp != "no setting")
+            box.defaultConfig({entry});
+        if (setUp != "001")
+            box.stored("001");
+
+        box.run({app});
+        QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage(message)}));
+        QCOMPARE(box.exitCode, 0);
+        QVERIFY(box.systemUntouched());
+        QCOMPARE(StartedIn(box), Canonical(box.path("apps/mail")));
+    }
+
+    // The lookup and the start both take the whole text: there is no program "app.sh -x".
+    void commandWithArguments_data() {
+        QTest::addColumn<bool>("registeredWithArguments");
+        QTest::newRow("registered with the arguments") << true;
+        QTest::newRow("registered without them") << false;
+    }
+    void commandWithArguments() {
+        QFETCH(bool, registeredWithArguments);
+        LauncherSandbox box;
+        const QString app = box.app();
+        box.defaultConfig({LauncherSandbox::Entry(registeredWithArguments ? app + " -x" : app)});
+        box.stored("001");
+        box.run({app, "-x"});
+        if (registeredWithArguments) {
+            QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::CommandDoesntExsist}));
+            QVERIFY(box.swapped("001"));
+        } else {
+            QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::CommandNotRegistered,
+                                                         LauncherMessage::CommandDoesntExsist}));
+            QVERIFY(box.systemUntouched());
+        }
+        QCOMPARE(box.exitCode, 1);
+        QVERIFY(NothingStarted(box));
+    }
+
+    void dialUpRegistered() {
+        LauncherSandbox box;
+        box.defaultConfig({LauncherSandbox::Entry("CONNECT TO FLASHNET", "009")});
+        box.stored("009");
+        box.run({"CONNECT", "TO", "FLASHNET"});
+        QCOMPARE(box.errors, QByteArray());
+        QCOMPARE(box.exitCode, 0);
+        QVERIFY(box.swapped("009"));
+        QFile arguments(box.nmcliArguments());
+        for (int tries = 0; tries < 100 && !arguments.exists(); ++tries)
+            QTest::qWait(50);
+        QVERIFY(arguments.open(QIODevice::ReadOnly));
+        // No change of folder: nmcli runs where Quillstart was started.
+        QCOMPARE(QString::fromLocal8Bit(arguments.readAll()).trimmed(),
+                 "connection up id FlashNet " + Canonical(box.path("cwd")));
+    }
+
+    void dialUpNotRegistered() {
+        LauncherSandbox box;
+        box.defaultConfig({LauncherSandbox::Entry(box.app())});
+        box.stored("001");
+        box.run({"CONNECT TO FLASHNET"});
+        QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::CommandNotRegistered,
+                                                     LauncherMessage::CommandDoesntExsist}));
+        QCOMPARE(box.exitCode, 1);
+        QVERIFY(box.systemUntouched());
+        QVERIFY(NothingStarted(box));
+        QVERIFY(!QFile::exists(box.nmcliArguments()));
+    }
+
+    // Found by the lookup, which ignores case, and swapped; but only the exact command dials.
+    void dialUpInAnotherCase() {
+        LauncherSandbox box;
+        box.defaultConfig({LauncherSandbox::Entry("CONNECT TO FLASHNET", "009")});
+        box.stored("009");
+        box.run({"connect to flashnet"});
+        QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::CommandDoesntExsist}));
+        QCOMPARE(box.exitCode, 1);
+        QVERIFY(box.swapped("009"));
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(box.nmcliArguments()));
+    }
+
+    void dialUpWithoutNmcli() {
+        LauncherSandbox box;
+        QFile::remove(box.path("bin/nmcli"));
+        box.defaultConfig({LauncherSandbox::Entry("CONNECT TO FLASHNET", "009")});
+        box.stored("009");
+        box.run({"CONNECT TO FLASHNET"});
+        QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::CommandDoesntExsist}));
+        QCOMPARE(box.exitCode, 1);
+    }
+
+    // A command directly in a folder under the root: the folder part is that folder.
+    void commandAtTopFolder() {
+        LauncherSandbox box;
+        const QString command =
+            "/tmp/quillstart-" + QString::number(QCoreApplication::applicationPid()) + ".sh";
+        QFile::remove(command);
+        QVERIFY(QFile::copy(box.app(), command));
+        box.defaultConfig({LauncherSandbox::Entry(command)});
+        box.stored("001");
+        box.run({command});
+        const QString started = StartedIn(box);
+        QFile::remove(command);
+        QCOMPARE(box.errors, QByteArray());
+        QCOMPARE(started, Canonical("/tmp"));
+    }
+
+    // A command without a separator has no folder part: it runs from the current folder.
+    void commandWithoutFolder() {
+        LauncherSandbox box;
+        QVERIFY(QFile::copy(box.app(), box.path("cwd/local.sh")));
+        box.defaultConfig({LauncherSandbox::Entry("local.sh")});
+        box.stored("001");
+        box.run({"local.sh"});
+        QCOMPARE(box.errors, QByteArray());
+        QCOMPARE(box.exitCode, 0);
+        QVERIFY(box.swapped("001"));
+        QCOMPARE(StartedIn(box), Canonical(box.path("cwd")));
+    }
+
+    // Starting fails: each ends Quillstart with the message, once, after the swap.
+    void startFails_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("missing folder") << "apps/gone/app.sh";
+        QTest::newRow("missing file") << "apps/gone.sh";
+        QTest::newRow("a folder") << "apps";
+        QTest::newRow("not executable") << "apps/plain.sh";
+        QTest::newRow("Windows path") << "C:\\WEB\\WEB.EXE";
+    }
+    void startFails() {
+        QFETCH(QString, command);
+        LauncherSandbox box;
+        box.app();
+        LauncherSandbox::write(box.file("apps/plain.sh"), "#!/bin/sh\ntouch started\n");
+        const QString full = command.startsWith("C:") ? command : box.path(command);
+        box.defaultConfig({LauncherSandbox::Entry(full)});
+        box.stored("001");
+        box.run({full});
+        QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::CommandDoesntExsist}));
+        QCOMPARE(box.exitCode, 1);
+        QVERIFY(box.swapped("001"));
+        QVERIFY(NothingStarted(box));
+    }
+
+    void swapFails_data() {
+        QTest::addColumn<QString>("systemFolder");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("System folder missing") << "gone" << true;
+        QTest::newRow("Winsock.dll is a folder") << "blocked" << false;
+    }
+    void swapFails() {
+        QFETCH(QString, systemFolder);
+        QFETCH(bool, message);
+        LauncherSandbox box;
+        QDir().mkpath(box.path("blocked/Winsock.dll"));
+        platform::SaveSetting(platform::kAppKey, "Options", "SystemFolder", box.file(systemFolder));
+        const QString app = box.app();
+        box.defaultConfig({LauncherSandbox::Entry(app)});
+        box.stored("001");
+        box.run({app});
+        QCOMPARE(box.errors, message
+                                 ? LauncherSandbox::Shown({LauncherMessage::CommandDoesntExsist})
+                                 : QByteArray());
+        QCOMPARE(box.exitCode, 1);
+        QVERIFY(NothingStarted(box));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuillstart)
+#include "test_quillstart.moc"
