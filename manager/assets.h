@@ -1,0 +1,9 @@
+#pragma once
+
+namespace manager {
+
+// Makes the pictures built into the program (splash logo, toolbar images, icon) available
+// under ":/assets/".
+void LoadAssets();
+
+} // namespace manager

@@ -1,0 +1,87 @@
+#include "frmStartUp.h"
+
+#include "platform/gui/loaded_windows.h"
+#include "platform/gui/raised_border.h"
+#include "platform/gui/system_colors.h"
+#include "platform/gui/tag.h"
+#include "platform/gui/twips.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+namespace manager {
+
+using namespace platform::gui;
+
+namespace {
+
+// The platform sizes this window at twelve twips to the pixel.
+constexpr int kSplashTwipsPerPixel = 12;
+
+int Centred(int outerTwips, int innerTwips) {
+    return TwipsToPixels((outerTwips - innerTwips) / 2.0);
+}
+
+} // namespace
+
+SplashPlacement PlaceSplash(QSize designTwips, QSize pictureTwips, QSize screenPixels) {
+    const QSize size(
+        static_cast<int>(std::lround(designTwips.width() / double(kSplashTwipsPerPixel))),
+        static_cast<int>(std::lround(designTwips.height() / double(kSplashTwipsPerPixel))));
+    const int widthTwips = PixelsToTwips(size.width());
+    const int heightTwips = PixelsToTwips(size.height());
+    SplashPlacement placement;
+    placement.window = QRect(QPoint(Centred(PixelsToTwips(screenPixels.width()), widthTwips),
+                                    Centred(PixelsToTwips(screenPixels.height()), heightTwips)),
+                             size);
+    placement.picture = QPoint(Centred(widthTwips, pictureTwips.width()),
+                               Centred(heightTwips, pictureTwips.height()));
+    return placement;
+}
+
+frmStartUp::frmStartUp()
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      Picture1(new QLabel(this)), Timer1(new QTimer(this)) {
+    setObjectName("frmStartUp");
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    Load(this, "frmStartUp");
+
+    Picture1->setObjectName("Picture1");
+    Picture1->setPixmap(QPixmap(":/assets/splash.png"));
+    Picture1->setAutoFillBackground(true);
+    Picture1->setBackgroundRole(SystemColourRole(vbWindowBackground));
+    Picture1->adjustSize();
+
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(kTimerInterval);
+    connect(Timer1, &QTimer::timeout, this, &frmStartUp::Timer1_Timer);
+
+    Place();
+    SetTag(*Timer1, "STARTING");
+    Timer1->start();
+}
+
+void frmStartUp::Place() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const SplashPlacement placement =
+        PlaceSplash(QSize(kWidthTwips, kHeightTwips),
+                    QSize(PixelsToTwips(Picture1->width()), PixelsToTwips(Picture1->height())),
+                    screen->geometry().size());
+    setGeometry(placement.window.translated(screen->geometry().topLeft()));
+    Picture1->move(placement.picture);
+}
+
+void frmStartUp::Timer1_Timer() {
+    Timer1->stop();
+    if (Tag(*Timer1) == "DONE")
+        Unload(this);
+}
+
+void frmStartUp::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PaintRaisedBorder(*this, painter);
+}
+
+} // namespace manager

@@ -1,0 +1,288 @@
+#include "mdiMain.h"
+
+#include "config_table.h"
+#include "platform/gui/loaded_windows.h"
+#include "platform/gui/system_colors.h"
+#include "platform/gui/twips.h"
+#include "platform/pointer.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace manager {
+
+using namespace platform::gui;
+
+namespace {
+
+// The restored window, in twips.
+constexpr QRect kRestoredTwips(60, 516, 9132, 4332);
+constexpr int kTitleGap = 100;
+constexpr double kTitleTopDivisor = 3.5;
+
+struct ButtonDesign {
+    const char* key;
+    const char* toolTip;
+    const char* image;
+};
+constexpr ButtonDesign kButtons[] = {
+    {"NEW", "New Configuration", "i1"},
+    {"OPEN", "Open Configuration", "i2"},
+    {"DEFAULT", "Open Default Configuration", "i3"},
+    {"SAVE", "Save Configuration", "i4"},
+};
+
+constexpr const char* kConfigCaptions[] = {"&New Configuration", "&Open Configuration",
+                                           "Open &Default Configuration", "&Save Configuration",
+                                           "Save Configuration &As"};
+constexpr const char* kConfigWords[] = {"NEW", "OPEN", "DEFAULT", "SAVE", "SAVEAS"};
+constexpr const char* kWinCaptions[] = {"&Cascade", "&Tile", "&Arrange Icons", "&Minimize All",
+                                        "Close &All"};
+constexpr int kRecentFiles = 4;
+
+QString Indexed(const QString& name, int index) {
+    return QString("%1(%2)").arg(name).arg(index);
+}
+
+QRect Pixels(const QRect& twips) {
+    return QRect(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()), TwipsToPixels(twips.width()),
+                 TwipsToPixels(twips.height()));
+}
+
+} // namespace
+
+TopBarLayout ComputeTopBarLayout(const TopBarFigures& figures) {
+    TopBarLayout layout;
+    layout.toolbarWidth = figures.buttonWidth * figures.buttonCount;
+    layout.toolbarHeight = figures.buttonHeight;
+    layout.barHeight = layout.toolbarHeight + 3 * figures.toolbarTop;
+    layout.titleTop =
+        static_cast<int>(std::lround((layout.barHeight - figures.titleHeight) / kTitleTopDivisor));
+    layout.titleLeft = figures.toolbarLeft + layout.toolbarWidth + kTitleGap;
+    return layout;
+}
+
+QString ConfigWord(int index) {
+    if (index < 1 || index > static_cast<int>(std::size(kConfigWords)))
+        return {};
+    return kConfigWords[index - 1];
+}
+
+mdiMain::mdiMain()
+    : mdiArea(new QMdiArea), Picture1(new QWidget), tbrMain(new QToolBar(Picture1)),
+      Label1(new QLabel(Picture1)) {
+    setObjectName("mdiMain");
+    Load(this, "mdiMain");
+    setWindowTitle("Quillet");
+    setGeometry(Pixels(kRestoredTwips));
+    setWindowState(Qt::WindowMaximized);
+
+    mdiArea->setObjectName("mdiArea");
+    mdiArea->setBackground(SystemColor(vbApplicationWorkspace, palette()));
+    auto* frame = new QWidget;
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Picture1);
+    layout->addWidget(mdiArea, 1);
+    setCentralWidget(frame);
+
+    BuildTopBar();
+    BuildMenus();
+    LayoutTopBar();
+}
+
+void mdiMain::BuildTopBar() {
+    Picture1->setObjectName("Picture1");
+    Picture1->setAutoFillBackground(true);
+    Picture1->setBackgroundRole(SystemColourRole(vbButtonFace));
+    BuildToolbar();
+
+    Label1->setObjectName("Label1");
+    Label1->setText("Quillet");
+    QFont title("Times New Roman");
+    title.setPointSizeF(16.2);
+    title.setBold(true);
+    Label1->setFont(title);
+    // On the top bar a label would draw in the button-text colour.
+    Label1->setForegroundRole(QPalette::WindowText);
+    QPalette blue = Label1->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    Label1->setPalette(blue);
+    Label1->adjustSize();
+}
+
+void mdiMain::BuildToolbar() {
+    tbrMain->setObjectName("tbrMain");
+    tbrMain->setMovable(false);
+    tbrMain->setFloatable(false);
+    tbrMain->setIconSize(QSize(20, 20));
+    // The buttons stand edge to edge, so the bar is exactly as wide as its buttons.
+    tbrMain->layout()->setContentsMargins(0, 0, 0, 0);
+    tbrMain->layout()->setSpacing(0);
+    for (const char* key : {"i1", "i2", "i3", "i4"})
+        imlToolBar.Add(key, QPixmap(QString(":/assets/toolbar_%1.png").arg(key)));
+    for (const ButtonDesign& design : kButtons) {
+        QAction* button = tbrMain->addAction(QIcon(imlToolBar.ListImages(design.image)), {});
+        button->setData(QString(design.key));
+        button->setToolTip(design.toolTip);
+        if (auto* tool = qobject_cast<QToolButton*>(tbrMain->widgetForAction(button)))
+            tool->setAutoRaise(false);
+    }
+    Buttons("SAVE")->setEnabled(false);
+    connect(tbrMain, &QToolBar::actionTriggered, this, &mdiMain::tbrMain_ButtonClick);
+}
+
+QAction* mdiMain::Buttons(const QString& key) const {
+    for (QAction* button : tbrMain->actions())
+        if (button->data().toString() == key)
+            return button;
+    return nullptr;
+}
+
+QMenu* mdiMain::AddMenu(const QString& name, const QString& caption) {
+    QMenu* menu = menuBar()->addMenu(caption);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    return menu;
+}
+
+QAction* mdiMain::AddEntry(QMenu* menu, const QString& name, const QString& caption) {
+    QAction* entry = menu->addAction(caption);
+    entry->setObjectName(name);
+    return entry;
+}
+
+QAction* mdiMain::AddSeparator(QMenu* menu, const QString& name) {
+    QAction* separator = menu->addSeparator();
+    separator->setObjectName(name);
+    return separator;
+}
+
+void mdiMain::BuildMenus() {
+    BuildFileMenu();
+    BuildWindowMenu();
+    BuildHelpMenu();
+}
+
+void mdiMain::BuildFileMenu() {
+    mnu_File = AddMenu("mnu_File", "&File");
+    for (int index = 1; index <= static_cast<int>(std::size(kConfigCaptions)); ++index) {
+        QAction* entry =
+            AddEntry(mnu_File, Indexed("mnu_Config", index), kConfigCaptions[index - 1]);
+        connect(entry, &QAction::triggered, this, [this, index] { mnu_Config_Click(index); });
+        mnu_Config.Add(entry);
+    }
+    mnu_seperator01 = AddSeparator(mnu_File, "mnu_seperator01");
+    mnu_Exit = AddEntry(mnu_File, "mnu_Exit", "&Exit");
+    connect(mnu_Exit, &QAction::triggered, this, &QWidget::close);
+    mnu_Recent.Add(AddSeparator(mnu_File, Indexed("mnu_Recent", 0)));
+    for (int index = 1; index <= kRecentFiles; ++index)
+        mnu_Recent.Add(AddEntry(mnu_File, Indexed("mnu_Recent", index), QString("&%1").arg(index)));
+    for (int index = mnu_Recent.LBound(); index <= mnu_Recent.UBound(); ++index)
+        mnu_Recent(index)->setVisible(false);
+}
+
+void mdiMain::BuildWindowMenu() {
+    mnu_Window = AddMenu("mnu_Window", "&Window");
+    for (int index = 1; index <= static_cast<int>(std::size(kWinCaptions)); ++index)
+        mnu_Win.Add(AddEntry(mnu_Window, Indexed("mnu_Win", index), kWinCaptions[index - 1]));
+}
+
+void mdiMain::BuildHelpMenu() {
+    mnu_Help = AddMenu("mnu_Help", "&Help");
+    mnu_Contents = AddEntry(mnu_Help, "mnu_Contents", "&Contents");
+    mnu_Contents->setShortcut(QKeySequence(Qt::Key_F1));
+    mnu_Search = AddEntry(mnu_Help, "mnu_Search", "&Search For Help On...");
+    mnu_seperator = AddSeparator(mnu_Help, "mnu_seperator");
+    mnu_About = AddEntry(mnu_Help, "mnu_About", "&About Quillet");
+}
+
+void mdiMain::LayoutTopBar() {
+    const QSize button = tbrMain->widgetForAction(tbrMain->actions().first())->sizeHint();
+    TopBarFigures figures;
+    figures.buttonWidth = PixelsToTwips(button.width());
+    figures.buttonHeight = PixelsToTwips(button.height());
+    figures.buttonCount = static_cast<int>(tbrMain->actions().size());
+    figures.toolbarLeft = kToolbarLeft;
+    figures.toolbarTop = kToolbarTop;
+    figures.titleHeight = PixelsToTwips(Label1->sizeHint().height());
+    const TopBarLayout layout = ComputeTopBarLayout(figures);
+
+    tbrMain->setGeometry(TwipsToPixels(kToolbarLeft), TwipsToPixels(kToolbarTop),
+                         TwipsToPixels(layout.toolbarWidth), TwipsToPixels(layout.toolbarHeight));
+    Picture1->setFixedHeight(TwipsToPixels(layout.barHeight));
+    Label1->move(TwipsToPixels(layout.titleLeft), TwipsToPixels(layout.titleTop));
+}
+
+void mdiMain::RunCommand(const QString& command) {
+    platform::SetMousePointer(platform::vbHourglass);
+    emit configCommand(command);
+    platform::SetMousePointer(platform::vbDefault);
+}
+
+void mdiMain::tbrMain_ButtonClick(QAction* button) {
+    const QString key = button->data().toString();
+    if (key == "SAVE" && CurrentSlot == 0) {
+        button->setEnabled(false);
+        return;
+    }
+    RunCommand(key);
+}
+
+void mdiMain::mnu_Config_Click(int index) {
+    const QString word = ConfigWord(index);
+    if (word.isEmpty())
+        return;
+    RunCommand(word);
+}
+
+// The close question of each child runs without closing it, so one refusal keeps them all.
+bool mdiMain::ChildrenMayClose() {
+    for (QMdiSubWindow* child : mdiArea->subWindowList()) {
+        QWidget* window = child->widget() ? child->widget() : child;
+        QCloseEvent question;
+        QCoreApplication::sendEvent(window, &question);
+        if (!question.isAccepted())
+            return false;
+    }
+    return true;
+}
+
+void mdiMain::UnloadChildren() {
+    for (QMdiSubWindow* child : mdiArea->subWindowList())
+        Unload(child->widget() ? child->widget() : child);
+}
+
+void mdiMain::UnloadOtherWindows() {
+    const std::vector<QWidget*> windows = LoadedWindows();
+    const QString myName = LoadedName(this);
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+        if (LoadedName(*window) != myName)
+            Unload(*window);
+}
+
+void mdiMain::closeEvent(QCloseEvent* event) {
+    if (!ChildrenMayClose()) {
+        event->ignore();
+        return;
+    }
+    UnloadChildren();
+    UnloadOtherWindows();
+    event->accept();
+    Unload(this);
+}
+
+void mdiMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    LayoutTopBar();
+}
+
+} // namespace manager

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/gui/control_array.h"
+#include "platform/gui/image_list.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QToolBar>
+
+namespace manager {
+
+// The figures the top bar is laid out from, and the places it gives, all in twips.
+struct TopBarFigures {
+    int buttonWidth = 0;
+    int buttonHeight = 0;
+    int buttonCount = 0;
+    int toolbarLeft = 0;
+    int toolbarTop = 0;
+    int titleHeight = 0;
+};
+struct TopBarLayout {
+    int toolbarWidth = 0;
+    int toolbarHeight = 0;
+    int barHeight = 0;
+    int titleTop = 0;
+    int titleLeft = 0;
+};
+TopBarLayout ComputeTopBarLayout(const TopBarFigures& figures);
+
+// The word a File menu entry hands on; empty for an index that has none.
+QString ConfigWord(int index);
+
+// The main window: a multiple-document frame with the top bar, the toolbar and the menus.
+class mdiMain : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // Loads the window hidden and lays out its top bar.
+    mdiMain();
+
+    static constexpr int kToolbarLeft = 120;
+    static constexpr int kToolbarTop = 48;
+
+    QMdiArea* mdiArea;
+    QWidget* Picture1;
+    QToolBar* tbrMain;
+    QLabel* Label1;
+    platform::gui::ImageList imlToolBar;
+
+    QMenu* mnu_File;
+    platform::gui::ControlArray<QAction> mnu_Config{1};
+    QAction* mnu_seperator01;
+    QAction* mnu_Exit;
+    platform::gui::ControlArray<QAction> mnu_Recent{0};
+    QMenu* mnu_Window;
+    platform::gui::ControlArray<QAction> mnu_Win{1};
+    QMenu* mnu_Help;
+    QAction* mnu_Contents;
+    QAction* mnu_Search;
+    QAction* mnu_seperator;
+    QAction* mnu_About;
+
+    // The toolbar button with the key, or none.
+    QAction* Buttons(const QString& key) const;
+
+    void LayoutTopBar();
+    void tbrMain_ButtonClick(QAction* button);
+    void mnu_Config_Click(int index);
+
+  signals:
+    // A document command for ConfigCommand, sent with the hourglass showing.
+    void configCommand(const QString& command);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void BuildTopBar();
+    void BuildToolbar();
+    void BuildMenus();
+    void BuildFileMenu();
+    void BuildWindowMenu();
+    void BuildHelpMenu();
+    QAction* AddEntry(QMenu* menu, const QString& name, const QString& caption);
+    QAction* AddSeparator(QMenu* menu, const QString& name);
+    QMenu* AddMenu(const QString& name, const QString& caption);
+    void RunCommand(const QString& command);
+    bool ChildrenMayClose();
+    void UnloadChildren();
+    void UnloadOtherWindows();
+};
+
+} // namespace manager

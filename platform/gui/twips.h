@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cmath>
+
+namespace platform::gui {
+
+// Sizes and places of windows and controls are kept in twips; the screen works in pixels.
+inline constexpr int kTwipsPerPixel = 15;
+
+inline int TwipsToPixels(double twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+inline constexpr int PixelsToTwips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
+
+} // namespace platform::gui

@@ -1,0 +1,17 @@
+#include "windows_look.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QStyle>
+
+namespace platform::gui {
+
+void UseWindowsLook() {
+    QApplication::setStyle("Windows");
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    if (!QFontDatabase::hasFamily("Times New Roman"))
+        QFont::insertSubstitution("Times New Roman", "Liberation Serif");
+}
+
+} // namespace platform::gui

@@ -1,0 +1,163 @@
+#include "platform/gui/control_array.h"
+#include "platform/gui/loaded_windows.h"
+#include "platform/gui/mouse_pointer.h"
+#include "platform/gui/raised_border.h"
+#include "platform/gui/system_colors.h"
+#include "platform/gui/twips.h"
+#include "platform/pointer.h"
+#include "windows_fixture.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPointer>
+#include <QtTest>
+
+using namespace platform::gui;
+
+namespace {
+
+class Bordered : public QWidget {
+  public:
+    explicit Bordered(Qt::WindowFlags flags) : QWidget(nullptr, flags) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        PaintRaisedBorder(*this, painter);
+    }
+};
+
+// Every system colour of the edge in its own colour, so a pixel tells which one was drawn.
+QPalette EdgePalette() {
+    QPalette palette;
+    palette.setColor(SystemColourRole(vbButtonFace), QColor(10, 200, 10));
+    palette.setColor(SystemColourRole(vbTitleBarText), QColor(250, 250, 20));
+    palette.setColor(SystemColourRole(vbInactiveTitleBar), QColor(20, 20, 250));
+    return palette;
+}
+
+} // namespace
+
+class TestGuiPlatform : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void cleanup() {
+        UnloadAllWindows();
+        platform::SetMousePointerHandler({});
+    }
+
+    void twipsRoundToWholePixels_data() {
+        QTest::addColumn<double>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("exact") << 120.0 << 8;
+        QTest::newRow("below half") << 52.0 << 3;
+        QTest::newRow("half rounds up") << 22.5 << 2;
+        QTest::newRow("design width") << 9132.0 << 609;
+        QTest::newRow("negative") << -240.0 << -16;
+    }
+    void twipsRoundToWholePixels() {
+        QFETCH(double, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(TwipsToPixels(twips), pixels);
+    }
+
+    void pointerIsOneSettingNotAStack() {
+        InstallMousePointerHandler();
+        platform::SetMousePointer(platform::vbHourglass);
+        platform::SetMousePointer(platform::vbHourglass);
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        platform::SetMousePointer(platform::vbDefault);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void windowsJoinAtLoadAndLeaveAtUnload() {
+        auto* first = new QWidget;
+        auto* second = new QWidget;
+        Load(first, "frmFirst");
+        Load(second, "frmSecond");
+        QCOMPARE(LoadedWindowNames(), QStringList({"frmFirst", "frmSecond"}));
+
+        QPointer<QWidget> unloaded = first;
+        Unload(first);
+        QCOMPARE(LoadedWindowNames(), QStringList({"frmSecond"}));
+        DestroyUnloadedWindows();
+        QVERIFY(unloaded.isNull());
+
+        delete second;
+        QVERIFY(LoadedWindowNames().isEmpty());
+    }
+
+    void childUnloadTakesItsFrame() {
+        QMdiArea area;
+        auto* child = new QWidget;
+        Load(child, "frmConfig");
+        QPointer<QMdiSubWindow> frame = area.addSubWindow(child);
+        Unload(child);
+        DestroyUnloadedWindows();
+        QVERIFY(frame.isNull());
+        QVERIFY(area.subWindowList().isEmpty());
+    }
+
+    void controlArrayIsIndexedAsNumbered() {
+        int a = 0, b = 0;
+        ControlArray<int> items(1);
+        items.Add(&a);
+        items.Add(&b);
+        QCOMPARE(items.LBound(), 1);
+        QCOMPARE(items.UBound(), 2);
+        QCOMPARE(items(2), &b);
+        QVERIFY(!items.Contains(0));
+    }
+
+    void raisedEdgeRings_data() {
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<int>("colour");
+        const int W = 60, H = 40;
+        QTest::newRow("outer top-left corner") << QPoint(0, 0) << int(vbButtonFace);
+        QTest::newRow("outer top edge") << QPoint(W / 2, 0) << int(vbButtonFace);
+        QTest::newRow("outer left edge") << QPoint(0, H / 2) << int(vbButtonFace);
+        QTest::newRow("outer top-right corner") << QPoint(W - 1, 0) << 0;
+        QTest::newRow("outer bottom-left corner") << QPoint(0, H - 1) << 0;
+        QTest::newRow("outer bottom edge") << QPoint(W / 2, H - 1) << 0;
+        QTest::newRow("outer right edge") << QPoint(W - 1, H / 2) << 0;
+        QTest::newRow("outer bottom-right corner") << QPoint(W - 1, H - 1) << 0;
+        QTest::newRow("inner top-left corner") << QPoint(1, 1) << int(vbTitleBarText);
+        QTest::newRow("inner top edge") << QPoint(W / 2, 1) << int(vbTitleBarText);
+        QTest::newRow("inner left edge") << QPoint(1, H / 2) << int(vbTitleBarText);
+        QTest::newRow("inner top-right corner") << QPoint(W - 2, 1) << int(vbInactiveTitleBar);
+        QTest::newRow("inner bottom-left corner") << QPoint(1, H - 2) << int(vbInactiveTitleBar);
+        QTest::newRow("inner bottom edge") << QPoint(W / 2, H - 2) << int(vbInactiveTitleBar);
+        QTest::newRow("inner right edge") << QPoint(W - 2, H / 2) << int(vbInactiveTitleBar);
+        QTest::newRow("inside the rings") << QPoint(2, 2) << int(vbButtonFace);
+        QTest::newRow("middle") << QPoint(W / 2, H / 2) << int(vbButtonFace);
+    }
+    void raisedEdgeRings() {
+        QFETCH(QPoint, pixel);
+        QFETCH(int, colour);
+        Bordered form(Qt::Window | Qt::FramelessWindowHint);
+        form.setPalette(EdgePalette());
+        form.resize(60, 40);
+        const QImage painted = form.grab().toImage();
+        const QColor expected = colour == 0
+                                    ? QColor(Qt::black)
+                                    : SystemColor(static_cast<SystemColour>(colour), EdgePalette());
+        QCOMPARE(painted.pixel(pixel), expected.rgb());
+    }
+
+    void windowWithABorderOnlyTakesTheFace() {
+        Bordered form(Qt::Window);
+        form.setPalette(EdgePalette());
+        form.resize(60, 40);
+        const QImage painted = form.grab().toImage();
+        const QColor face = SystemColor(vbButtonFace, EdgePalette());
+        for (const QPoint& pixel : {QPoint(0, 0), QPoint(1, 1), QPoint(58, 38), QPoint(59, 39)})
+            QCOMPARE(painted.pixel(pixel), face.rgb());
+    }
+};
+
+QTEST_MAIN(TestGuiPlatform)
+#include "test_gui_platform.moc"
