@@ -74,12 +74,15 @@ class LauncherSandbox : public Sandbox {
         return {"App", command, "C:\\WINSOCK.DLL", storeId, ""};
     }
 
-    // Runs Quillstart with these arguments from the folder cwd/, without a display.
-    void run(const QStringList& arguments) {
+    // Runs Quillstart with these arguments from the folder cwd/, without a display unless one
+    // is named.
+    void run(const QStringList& arguments, const QString& display = {}) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(name);
+        if (!display.isEmpty())
+            environment.insert("DISPLAY", display);
         environment.insert("XDG_CONFIG_HOME", path("config"));
         environment.insert("PATH", path("bin") + ":/usr/bin:/bin");
         process.setProcessEnvironment(environment);

@@ -28,6 +28,17 @@ class TestQuillstart : public QObject {
         QVERIFY(box.systemUntouched());
     }
 
+    // The copy has no message-box module beside it: with a display named, the message still
+    // reaches the user on standard error and Quillstart goes on.
+    void withoutMessageModule() {
+        LauncherSandbox box;
+        const QString app = box.app();
+        box.run({app}, ":99");
+        QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::NoDefaultConfiguration}));
+        QCOMPARE(box.exitCode, 0);
+        QCOMPARE(StartedIn(box), Canonical(box.path("apps")));
+    }
+
     void swapOnly_data() {
         QTest::addColumn<bool>("oneArgument");
         QTest::newRow("/N and the command as one argument") << true;
