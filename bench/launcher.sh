@@ -17,6 +17,9 @@ mkdir -p "$sandbox/program/Winsock" "$sandbox/config" "$sandbox/system" "$sandbo
 cp "$build/bin/Quillstart" "$sandbox/program/"
 head -c 40960 /dev/urandom >"$sandbox/program/Winsock/Winsock.999"
 head -c 81920 /dev/urandom >"$sandbox/program/Winsock/Wsock32.999"
+# A second application, swapped in before each run of the changing case below.
+head -c 40960 /dev/urandom >"$sandbox/program/Winsock/Winsock.998"
+head -c 81920 /dev/urandom >"$sandbox/program/Winsock/Wsock32.998"
 app=$sandbox/apps/app999.exe
 printf '[Options]\nSystemFolder=%s\n[Configs]\nDefault=%s\n' "$sandbox/system" \
     "$sandbox/default.dat" >"$sandbox/config/QIL.ini"
@@ -38,9 +41,16 @@ cmp -s "$sandbox/program/Winsock/Wsock32.999" "$sandbox/system/Wsock32.dll"
 
 hyperfine --shell=none --warmup 50 --runs "$runs" --export-json "$sandbox/times.json" \
     "$sandbox/program/Quillstart /N $app" "/bin/true"
-python3 - "$sandbox/times.json" <<'PY'
+# The same start when another application's pair is in the System folder, so every run copies.
+other=$sandbox/apps/app998.exe
+hyperfine --shell=none --warmup 20 --runs "$runs" --export-json "$sandbox/changing.json" \
+    --prepare "$sandbox/program/Quillstart /N $other" "$sandbox/program/Quillstart /N $app"
+python3 - "$sandbox/times.json" "$sandbox/changing.json" <<'PY'
 import json, sys
 quillstart, bare = (r["median"] for r in json.load(open(sys.argv[1]))["results"])
+(changing,) = (r["median"] for r in json.load(open(sys.argv[2]))["results"])
 print(f"Quillstart /N median {quillstart * 1e3:.3f} ms, /bin/true median {bare * 1e3:.3f} ms")
 print(f"ratio of the medians: {quillstart / bare:.2f} (target: at most 2)")
+print(f"with another application's pair in place: median {changing * 1e3:.3f} ms, "
+      f"ratio {changing / bare:.2f}")
 PY

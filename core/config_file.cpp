@@ -5,7 +5,6 @@
 #include "platform/msgbox.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -22,19 +21,23 @@ bool IsLineEnd(int c) {
     return c == '\r' || c == '\n';
 }
 
-// After a field: drop anything up to the comma or line end, then the delimiter itself.
-void SkipDelimiter(std::istream& in) {
-    int c = in.get();
-    while (c != EOF && c != ',' && !IsLineEnd(c))
-        c = in.get();
-    if (c == '\r' && in.peek() == '\n')
-        in.get();
+// Lambdas, so that each scan for a delimiter is compiled as a tight loop of its own.
+constexpr auto IsQuoteOrLineEnd = [](char c) { return c == '"' || IsLineEnd(c); };
+constexpr auto IsCommaOrLineEnd = [](char c) { return c == ',' || IsLineEnd(c); };
+
+// Upper-casing in the C locale, which is the one the programs run in.
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
+// The launcher's comparisons ignore case: both sides upper-cased.
+bool SameUpperCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && UpperAscii(a[i]) != UpperAscii(b[i]))
+            return false;
+    return true;
 }
 
 std::string Quoted(const std::string& field) {
@@ -132,29 +135,79 @@ std::string FixedStoreId(const std::string& storeId) {
     return fixed;
 }
 
+bool FieldReader::Refill() {
+    if (in_ == nullptr)
+        return false;
+    if (buffer_.empty())
+        buffer_.resize(64 * 1024);
+    const std::streamsize got =
+        in_->sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    pos_ = 0;
+    end_ = got > 0 ? static_cast<size_t>(got) : 0;
+    return end_ > 0;
+}
+
+int FieldReader::Peek() {
+    if (pos_ == end_ && !Refill())
+        return EOF;
+    return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+int FieldReader::Get() {
+    const int c = Peek();
+    if (c != EOF)
+        ++pos_;
+    return c;
+}
+
+template <typename Stop> int FieldReader::TakeUntil(std::string* field, Stop stop) {
+    for (;;) {
+        if (pos_ == end_ && !Refill())
+            return EOF;
+        size_t at = pos_;
+        while (at < end_ && !stop(buffer_[at]))
+            ++at;
+        if (field != nullptr)
+            field->append(buffer_, pos_, at - pos_);
+        pos_ = at;
+        if (at < end_) {
+            ++pos_;
+            return static_cast<unsigned char>(buffer_[at]);
+        }
+    }
+}
+
 bool FieldReader::Next(std::string& field) {
     field.clear();
-    int c = in_.get();
+    return Take(&field);
+}
+
+bool FieldReader::Skip() {
+    return Take(nullptr);
+}
+
+bool FieldReader::Take(std::string* field) {
+    int c = Get();
     while (c == ' ' || c == '\t' || IsLineEnd(c))
-        c = in_.get();
+        c = Get();
     if (c == EOF)
         return false;
     if (c == '"') {
         // Records are lines: a quote still open at the line end is damage, not a longer field.
-        for (c = in_.get(); c != EOF && c != '"' && !IsLineEnd(c); c = in_.get())
-            field += static_cast<char>(c);
-        if (c != '"') {
+        if (TakeUntil(field, IsQuoteOrLineEnd) != '"') {
             damaged_ = true;
             return false;
         }
-        SkipDelimiter(in_);
-        return true;
+        // Anything between the closing quote and the comma or line end is dropped.
+        c = TakeUntil(nullptr, IsCommaOrLineEnd);
+    } else if (c != ',') {
+        std::string unquoted(1, static_cast<char>(c));
+        c = TakeUntil(&unquoted, IsCommaOrLineEnd);
+        if (field != nullptr)
+            *field = unquoted.substr(0, unquoted.find_last_not_of(" \t") + 1);
     }
-    for (; c != EOF && c != ',' && !IsLineEnd(c); c = in_.get())
-        field += static_cast<char>(c);
-    if (c == '\r' && in_.peek() == '\n')
-        in_.get();
-    field.erase(field.find_last_not_of(" \t") + 1);
+    if (c == '\r' && Peek() == '\n')
+        Get();
     return true;
 }
 
@@ -248,22 +301,25 @@ CommandLookup FindCommandInConfig(const std::string& path, const std::string& co
     }
     FieldReader reader(in);
     std::string header[2];
-    if (ReadFields(reader, header, 2) < 2 || Upper(header[1]) != kVersionField) {
+    if (ReadFields(reader, header, 2) < 2 || !SameUpperCase(header[1], kVersionField)) {
         lookup.result = LookupResult::OldVersion;
         return lookup;
     }
-    const std::string wanted = Upper(command);
+    // Only the command and the StoreId of each record are kept; the buffers are reused.
+    std::string recordCommand, storeId;
+    std::string* const kept[kEntryFields] = {nullptr, &recordCommand, nullptr, &storeId, nullptr};
     for (;;) {
-        std::string f[kEntryFields];
-        const int got = ReadFields(reader, f, kEntryFields);
+        int got = 0;
+        while (got < kEntryFields && (kept[got] ? reader.Next(*kept[got]) : reader.Skip()))
+            ++got;
         if (got < kEntryFields) {
             lookup.cutShort = got > 0 || reader.Damaged();
             lookup.result = LookupResult::NotRegistered;
             return lookup;
         }
-        if (Upper(f[1]) == wanted) {
+        if (SameUpperCase(recordCommand, command)) {
             lookup.result = LookupResult::Found;
-            lookup.storeId = f[3];
+            lookup.storeId = storeId;
             return lookup;
         }
     }

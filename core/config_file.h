@@ -29,14 +29,28 @@ std::string FixedStoreId(const std::string& storeId);
 // quotes, ended by the comma or line end that follows. Fields run on across lines.
 class FieldReader {
   public:
-    explicit FieldReader(std::istream& in) : in_(in) {}
+    explicit FieldReader(std::istream& in) : in_(in.rdbuf()) {}
     // False at the end of the input. A quote still open at the end of its line marks the
     // input damaged and ends the reading.
     bool Next(std::string& field);
+    // The same, for a field whose text is not needed.
+    bool Skip();
     bool Damaged() const { return damaged_; }
 
   private:
-    std::istream& in_;
+    bool Take(std::string* field);
+    int Get();
+    int Peek();
+    // Takes bytes up to the first one that stop() accepts, appending them to field unless it
+    // is null; gives that byte, consumed, or EOF.
+    template <typename Stop> int TakeUntil(std::string* field, Stop stop);
+    bool Refill();
+
+    // Read in blocks: the launcher scans up to a thousand records at every application start.
+    std::streambuf* in_;
+    std::string buffer_;
+    size_t pos_ = 0;
+    size_t end_ = 0;
     bool damaged_ = false;
 };
 

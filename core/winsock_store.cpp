@@ -34,6 +34,16 @@ int RunSwapStep(const SwapPaths& paths, const std::function<int()>& step) {
     return error;
 }
 
+// Each target is replaced through a new file and a rename instead of being deleted first, so it
+// is always either the old library or the whole new one. The swap runs at every application
+// start and its source stays in the store, so the copy is not flushed to the disk, and a target
+// that already holds the stored library (the same application started again) is not rewritten.
+int ReplaceTarget(const SwapPaths& paths, const std::string& stored, const std::string& target) {
+    if (SameContents(stored, target))
+        return ErrNone;
+    return RunSwapStep(paths, [&] { return FileCopy(stored, target, Flush::Skip); });
+}
+
 } // namespace
 
 std::string TrimNull(const std::string& text) {
@@ -134,15 +144,11 @@ int SwapWinsock(const std::string& storeId) {
     paths.targetWsock32 = systemDir + "Wsock32.dll";
     paths.wsock32TakesPart = FileExists(paths.storedWsock32);
 
-    // Each target is replaced through a new file and a rename instead of being deleted first,
-    // so it is always either the old library or the whole new one.
-    if (int error =
-            RunSwapStep(paths, [&] { return FileCopy(paths.storedWinsock, paths.targetWinsock); });
+    if (int error = ReplaceTarget(paths, paths.storedWinsock, paths.targetWinsock);
         error != ErrNone)
         return error;
     if (paths.wsock32TakesPart) {
-        if (int error = RunSwapStep(
-                paths, [&] { return FileCopy(paths.storedWsock32, paths.targetWsock32); });
+        if (int error = ReplaceTarget(paths, paths.storedWsock32, paths.targetWsock32);
             error != ErrNone)
             return error;
     }

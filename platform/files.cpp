@@ -37,6 +37,15 @@ std::string FolderOf(const std::string& path) {
     return cut == 0 ? "/" : path.substr(0, cut);
 }
 
+// A target can be replaced when its folder exists and it is neither a folder nor read-only.
+int CheckReplaceable(const std::string& target) {
+    if (target.empty() || !FolderExists(FolderOf(target)))
+        return ErrPathNotFound;
+    if (IsReadOnlyFile(target) || FolderExists(target))
+        return ErrPathFileAccess;
+    return ErrNone;
+}
+
 int WriteAll(int fd, const std::string& bytes) {
     for (size_t done = 0; done < bytes.size();) {
         const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -50,6 +59,9 @@ int WriteAll(int fd, const std::string& bytes) {
 }
 
 int ReadAll(int fd, std::string& bytes) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        bytes.reserve(bytes.size() + static_cast<size_t>(info.st_size));
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -86,9 +98,12 @@ int Kill(const std::string& path) {
     return ErrNone;
 }
 
-int FileCopy(const std::string& source, const std::string& target) {
+int FileCopy(const std::string& source, const std::string& target, Flush flush) {
     if (source.empty())
         return ErrFileNotFound;
+    // The target is checked first: the access-error rule retries a refused copy.
+    if (const int error = CheckReplaceable(target); error != ErrNone)
+        return error;
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno == ENOENT ? ErrFileNotFound : ErrorFromErrno(errno);
@@ -98,15 +113,13 @@ int FileCopy(const std::string& source, const std::string& target) {
                                                                              : ErrFileNotFound;
     ::close(in);
     if (error == ErrNone)
-        error = WriteFileReplacing(target, bytes);
+        error = WriteFileReplacing(target, bytes, flush);
     return error;
 }
 
-int WriteFileReplacing(const std::string& target, const std::string& bytes) {
-    if (target.empty() || !FolderExists(FolderOf(target)))
-        return ErrPathNotFound;
-    if (IsReadOnlyFile(target) || FolderExists(target))
-        return ErrPathFileAccess;
+int WriteFileReplacing(const std::string& target, const std::string& bytes, Flush flush) {
+    if (const int error = CheckReplaceable(target); error != ErrNone)
+        return error;
     struct stat oldInfo {};
     const mode_t mode = StatPath(target, oldInfo) ? (oldInfo.st_mode & 0777) : 0666;
 
@@ -116,7 +129,7 @@ int WriteFileReplacing(const std::string& target, const std::string& bytes) {
     if (out < 0)
         return ErrorFromErrno(errno);
     int error = WriteAll(out, bytes);
-    if (error == ErrNone && ::fsync(out) != 0)
+    if (error == ErrNone && flush == Flush::ToDisk && ::fsync(out) != 0)
         error = ErrorFromErrno(errno);
     if (::close(out) != 0 && error == ErrNone)
         error = ErrorFromErrno(errno);
@@ -125,6 +138,25 @@ int WriteFileReplacing(const std::string& target, const std::string& bytes) {
     if (error != ErrNone)
         ::unlink(tempPath.c_str());
     return error;
+}
+
+bool SameContents(const std::string& a, const std::string& b) {
+    struct stat infoA {
+    }, infoB{};
+    if (!StatPath(a, infoA) || !StatPath(b, infoB) || !S_ISREG(infoA.st_mode) ||
+        !S_ISREG(infoB.st_mode) || infoA.st_size != infoB.st_size)
+        return false;
+    std::string bytesA, bytesB;
+    for (auto [path, bytes] : {std::pair{&a, &bytesA}, std::pair{&b, &bytesB}}) {
+        const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const int error = ReadAll(fd, *bytes);
+        ::close(fd);
+        if (error != ErrNone)
+            return false;
+    }
+    return bytesA == bytesB;
 }
 
 int MkDir(const std::string& path) {
@@ -171,11 +203,14 @@ int GetAttr(const std::string& path, int& attributes) {
 std::string ProgramFolder() {
     if (!ProgramFolderOverride().empty())
         return ProgramFolderOverride();
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
-        return {};
-    return FolderOf(std::string(buffer, static_cast<size_t>(length)));
+    // The running executable does not move, so the link is read once.
+    static const std::string folder = [] {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        return length > 0 ? FolderOf(std::string(buffer, static_cast<size_t>(length)))
+                          : std::string();
+    }();
+    return folder;
 }
 
 void OverrideProgramFolder(const std::string& folder) {

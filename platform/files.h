@@ -18,11 +18,17 @@ bool FolderExists(const std::string& path); // a directory (or a link to one)
 // Each returns 0 or a numbered error (platform/errors.h).
 // A file whose ReadOnly attribute is set can be neither deleted nor overwritten: error 75.
 int Kill(const std::string& path);
+// Whether a replaced file is flushed to the disk before it takes the old one's place.
+enum class Flush { ToDisk, Skip };
+
 // Copies with replacement through a new file in the target's folder and a rename, so the target
 // is always either the old file or the whole new one.
-int FileCopy(const std::string& source, const std::string& target);
+int FileCopy(const std::string& source, const std::string& target, Flush flush = Flush::ToDisk);
 // Gives target exactly these bytes the same way, keeping an old target's permissions.
-int WriteFileReplacing(const std::string& target, const std::string& bytes);
+int WriteFileReplacing(const std::string& target, const std::string& bytes,
+                       Flush flush = Flush::ToDisk);
+// True when both are regular files with the same bytes.
+bool SameContents(const std::string& a, const std::string& b);
 int MkDir(const std::string& path);
 int ChDir(const std::string& path);
 // ReadOnly clears every write permission bit; anything else gives the owner write permission back.

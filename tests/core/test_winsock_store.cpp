@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace core;
 using namespace platform;
 
@@ -170,6 +172,26 @@ class TestWinsockStore : public QObject {
         QCOMPARE(Attributes(store.target("Wsock32.dll")), 33);
         QCOMPARE(QDir(store.path("system")).entryList(QDir::Files),
                  (QStringList{"Winsock.dll", "Wsock32.dll"}));
+    }
+
+    // The same application started again finds its libraries in place: they are left as they
+    // are (same file, not rewritten) and read-only again.
+    void swapOfTheSameApplicationAgainRewritesNothing() {
+        Store store;
+        store.stored("Winsock.001", "A winsock");
+        store.stored("Wsock32.001", "A wsock32");
+        QCOMPARE(SwapWinsock("001"), 0);
+        struct stat before {};
+        QCOMPARE(::stat(store.target("Winsock.dll").c_str(), &before), 0);
+        QCOMPARE(SetAttr(store.target("Wsock32.dll"), vbNormal), 0);
+
+        QCOMPARE(SwapWinsock("001"), 0);
+        struct stat after {};
+        QCOMPARE(::stat(store.target("Winsock.dll").c_str(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(Attributes(store.target("Winsock.dll")), 33);
+        QCOMPARE(Attributes(store.target("Wsock32.dll")), 33);
+        QCOMPARE(Sandbox::read(store.target("Wsock32.dll")), QByteArray("A wsock32"));
     }
 
     void swapWithoutWsock32LeavesItsTargetAlone() {
