@@ -1,6 +1,7 @@
 #include "msgbox_module.h"
 
 #include "msgbox_window.h"
+#include "windows_look.h"
 
 #include <QApplication>
 #include <memory>
@@ -15,7 +16,9 @@ extern "C" __attribute__((visibility("default"))) int QilShowMessage(const char*
     static char name[] = "Quillstart";
     static char* argv[] = {name, nullptr};
     std::unique_ptr<QApplication> application;
-    if (QApplication::instance() == nullptr)
+    if (QApplication::instance() == nullptr) {
         application = std::make_unique<QApplication>(argc, argv);
+        platform::gui::UseWindowsLook();
+    }
     return platform::ShowMessageWindow({text, style, title, helpFile, helpContext});
 }
