@@ -139,7 +139,7 @@ bool FieldReader::Refill() {
     if (in_ == nullptr)
         return false;
     if (buffer_.empty())
-        buffer_.resize(64 * 1024);
+        buffer_.resize(16 * 1024);
     const std::streamsize got =
         in_->sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     pos_ = 0;

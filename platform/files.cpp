@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -146,17 +147,21 @@ bool SameContents(const std::string& a, const std::string& b) {
     if (!StatPath(a, infoA) || !StatPath(b, infoB) || !S_ISREG(infoA.st_mode) ||
         !S_ISREG(infoB.st_mode) || infoA.st_size != infoB.st_size)
         return false;
-    std::string bytesA, bytesB;
-    for (auto [path, bytes] : {std::pair{&a, &bytesA}, std::pair{&b, &bytesB}}) {
-        const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const int error = ReadAll(fd, *bytes);
-        ::close(fd);
-        if (error != ErrNone)
-            return false;
+    const int fdA = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fdB = ::open(b.c_str(), O_RDONLY | O_CLOEXEC);
+    // Compared a block at a time: small buffers keep the launcher's start cheap.
+    char blockA[16 * 1024], blockB[16 * 1024];
+    bool same = fdA >= 0 && fdB >= 0;
+    for (off_t offset = 0; same && offset < infoA.st_size;) {
+        const ssize_t gotA = ::pread(fdA, blockA, sizeof blockA, offset);
+        const ssize_t gotB = ::pread(fdB, blockB, sizeof blockB, offset);
+        same = gotA > 0 && gotA == gotB && std::memcmp(blockA, blockB, size_t(gotA)) == 0;
+        offset += gotA;
     }
-    return bytesA == bytesB;
+    for (int fd : {fdA, fdB})
+        if (fd >= 0)
+            ::close(fd);
+    return same;
 }
 
 int MkDir(const std::string& path) {
