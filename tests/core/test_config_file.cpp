@@ -82,6 +82,29 @@ class TestConfigFile : public QObject {
         QVERIFY(script.shown.empty());
     }
 
+    // Far more than one block of the reader: fields of every length straddle the block ends.
+    void largeConfigurationReadsBackWhole() {
+        Sandbox sandbox;
+        std::vector<ApplicationEntry> entries;
+        for (int i = 0; i < 700; ++i) {
+            const std::string n = std::to_string(i);
+            entries.push_back({"App " + n + std::string(i % 97, 'x'), "/opt/app" + n + "/run",
+                               "/opt/app" + n + "/" + std::string(i % 31, 'w') + ".dll",
+                               FixedStoreId(std::to_string(i % 999 + 1)),
+                               i % 3 ? "" : "/opt/w32/" + n + ".dll"});
+        }
+        const std::string path = sandbox.file("large.dat");
+        QCOMPARE(WriteConfigFile(path, "Large", entries), 0);
+        QVERIFY(QFileInfo(sandbox.path("large.dat")).size() > 3 * 16 * 1024);
+        const ConfigReading reading = ReadConfigFile(path);
+        QCOMPARE(reading.error, 0);
+        QVERIFY(!reading.cutShort);
+        QVERIFY(reading.entries == entries);
+        const CommandLookup lookup = FindCommandInConfig(path, "/OPT/APP699/RUN");
+        QCOMPARE(lookup.result, LookupResult::Found);
+        QCOMPARE(lookup.storeId, entries.back().storeId);
+    }
+
     void storeIdIsAlwaysThreeCharacters() {
         Sandbox sandbox;
         const std::string path = sandbox.file("c.dat");
