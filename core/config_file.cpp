@@ -147,19 +147,6 @@ bool FieldReader::Refill() {
     return end_ > 0;
 }
 
-int FieldReader::Peek() {
-    if (pos_ == end_ && !Refill())
-        return EOF;
-    return static_cast<unsigned char>(buffer_[pos_]);
-}
-
-int FieldReader::Get() {
-    const int c = Peek();
-    if (c != EOF)
-        ++pos_;
-    return c;
-}
-
 template <typename Stop> int FieldReader::TakeUntil(std::string* field, Stop stop) {
     for (;;) {
         if (pos_ == end_ && !Refill())
@@ -198,7 +185,12 @@ bool FieldReader::Take(std::string* field) {
             damaged_ = true;
             return false;
         }
-        // Anything between the closing quote and the comma or line end is dropped.
+        // Anything between the closing quote and the comma or line end is dropped. Usually the
+        // comma follows at once, which is worth a shortcut in the launcher's scan.
+        if (Peek() == ',') {
+            Get();
+            return true;
+        }
         c = TakeUntil(nullptr, IsCommaOrLineEnd);
     } else if (c != ',') {
         std::string unquoted(1, static_cast<char>(c));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <istream>
 #include <string>
 #include <vector>
@@ -39,8 +40,13 @@ class FieldReader {
 
   private:
     bool Take(std::string* field);
-    int Get();
-    int Peek();
+    int Peek() { return pos_ < end_ || Refill() ? static_cast<unsigned char>(buffer_[pos_]) : EOF; }
+    int Get() {
+        const int c = Peek();
+        if (c != EOF)
+            ++pos_;
+        return c;
+    }
     // Takes bytes up to the first one that stop() accepts, appending them to field unless it
     // is null; gives that byte, consumed, or EOF.
     template <typename Stop> int TakeUntil(std::string* field, Stop stop);
