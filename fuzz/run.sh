@@ -19,13 +19,15 @@ for target in "${targets[@]}"; do
         -o "$out/fuzz_$target")
 done
 
-# Inputs up to 40 kB cross the reader's 16 kB blocks; a run counts as a hang past 10 s for one.
+# Inputs up to 40 kB from the start cross the reader's 16 kB blocks; a run counts as a hang past
+# 10 s for one input.
 pids=()
 for target in "${targets[@]}"; do
     mkdir -p "$out/corpus_$target" "$out/crashes_$target"
     echo "== fuzz_$target for ${seconds}s"
     TMPDIR=$out "$out/fuzz_$target" -max_total_time="$seconds" -timeout=10 -max_len=40000 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/crashes_$target/" \
+        -len_control=0 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$out/crashes_$target/" \
         "$out/corpus_$target" "$root/fuzz/corpus/$target" 2>"$out/fuzz_$target.log" &
     pids+=($!)
 done
