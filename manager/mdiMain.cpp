@@ -58,6 +58,13 @@ QRect Pixels(const QRect& twips) {
 
 } // namespace
 
+mdiMain* MainWindow() {
+    for (QWidget* window : LoadedWindows())
+        if (auto* main = qobject_cast<mdiMain*>(window))
+            return main;
+    return nullptr;
+}
+
 TopBarLayout ComputeTopBarLayout(const TopBarFigures& figures) {
     TopBarLayout layout;
     layout.toolbarWidth = figures.buttonWidth * figures.buttonCount;

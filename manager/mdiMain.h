@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gui/common_dialog.h"
 #include "platform/gui/control_array.h"
 #include "platform/gui/image_list.h"
 
@@ -49,6 +50,8 @@ class mdiMain : public QMainWindow {
     QToolBar* tbrMain;
     QLabel* Label1;
     platform::gui::ImageList imlToolBar;
+    // The one common dialog: the file dialogs and the help requests share it.
+    platform::gui::CommonDialog cmnAll;
 
     QMenu* mnu_File;
     platform::gui::ControlArray<QAction> mnu_Config{1};
@@ -93,5 +96,8 @@ class mdiMain : public QMainWindow {
     void UnloadChildren();
     void UnloadOtherWindows();
 };
+
+// The loaded main window; Quilldesk loads it at start-up and it is the last to unload.
+mdiMain* MainWindow();
 
 } // namespace manager

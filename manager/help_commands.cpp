@@ -1,0 +1,29 @@
+#include "help_commands.h"
+
+#include "mdiMain.h"
+#include "platform/files.h"
+#include "platform/pointer.h"
+
+namespace manager {
+
+using namespace platform;
+using namespace platform::gui;
+
+std::string HelpFilePath() {
+    return ProgramFolder() + kNativeSeparator + "QIL.HLP";
+}
+
+void HelpRequest(int command, const std::string& key, int context) {
+    SetMousePointer(vbHourglass);
+    CommonDialog& dialog = MainWindow()->cmnAll;
+    dialog.HelpFile = HelpFilePath();
+    dialog.HelpCommand = HELP_FORCEFILE;
+    dialog.ShowHelp();
+    dialog.HelpCommand = command;
+    dialog.HelpKey = key;
+    dialog.HelpContext = context;
+    dialog.ShowHelp();
+    SetMousePointer(vbDefault);
+}
+
+} // namespace manager
