@@ -5,6 +5,7 @@
 #include "platform/gui/system_colors.h"
 #include "platform/gui/twips.h"
 #include "platform/pointer.h"
+#include "recent_files.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -103,6 +104,7 @@ mdiMain::mdiMain()
 
     BuildTopBar();
     BuildMenus();
+    LoadRecentFiles();
     LayoutTopBar();
 }
 
@@ -191,8 +193,12 @@ void mdiMain::BuildFileMenu() {
     mnu_Exit = AddEntry(mnu_File, "mnu_Exit", "&Exit");
     connect(mnu_Exit, &QAction::triggered, this, &QWidget::close);
     mnu_Recent.Add(AddSeparator(mnu_File, Indexed("mnu_Recent", 0)));
-    for (int index = 1; index <= kRecentFiles; ++index)
-        mnu_Recent.Add(AddEntry(mnu_File, Indexed("mnu_Recent", index), QString("&%1").arg(index)));
+    for (int index = 1; index <= kRecentFiles; ++index) {
+        QAction* entry =
+            AddEntry(mnu_File, Indexed("mnu_Recent", index), QString("&%1").arg(index));
+        connect(entry, &QAction::triggered, this, [index] { RecentFileClick(index); });
+        mnu_Recent.Add(entry);
+    }
     for (int index = mnu_Recent.LBound(); index <= mnu_Recent.UBound(); ++index)
         mnu_Recent(index)->setVisible(false);
 }

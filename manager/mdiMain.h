@@ -72,6 +72,8 @@ class mdiMain : public QMainWindow {
     void LayoutTopBar();
     void tbrMain_ButtonClick(QAction* button);
     void mnu_Config_Click(int index);
+    // Sends a document command to ConfigCommand between the hourglass and the default pointer.
+    void RunCommand(const QString& command);
 
   signals:
     // A document command for ConfigCommand, sent with the hourglass showing.
@@ -91,7 +93,6 @@ class mdiMain : public QMainWindow {
     QAction* AddEntry(QMenu* menu, const QString& name, const QString& caption);
     QAction* AddSeparator(QMenu* menu, const QString& name);
     QMenu* AddMenu(const QString& name, const QString& caption);
-    void RunCommand(const QString& command);
     bool ChildrenMayClose();
     void UnloadChildren();
     void UnloadOtherWindows();

@@ -1,0 +1,143 @@
+#include "recent_files.h"
+
+#include "mdiMain.h"
+#include "platform/files.h"
+#include "platform/settings.h"
+
+namespace manager {
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kSection = "RecentFiles";
+constexpr int kCapacity = 4;
+constexpr size_t kWholeUpTo = 40;
+constexpr size_t kLongestTail = 35;
+constexpr size_t kHeadLength = 3;
+
+std::string Key(int n) {
+    return std::to_string(n);
+}
+
+std::string Recent(int n) {
+    return GetSetting(kAppKey, kSection, Key(n), "");
+}
+
+void SetRecent(int n, const std::string& path) {
+    SaveSetting(kAppKey, kSection, Key(n), path);
+}
+
+void RemoveRecent(int n) {
+    DeleteSetting(kAppKey, kSection, Key(n));
+}
+
+// Where the text's last separator stands, or npos when it holds none.
+size_t LastSeparator(const std::string& text) {
+    for (size_t i = text.size(); i-- > 0;)
+        if (IsPathSeparator(text[i]))
+            return i;
+    return std::string::npos;
+}
+
+// The last folder and the file name, found from the end down to the fourth character. A path
+// with fewer separators there gives its file name, or failing that its last characters.
+std::string Tail(const std::string& path) {
+    int found = 0;
+    size_t last = std::string::npos;
+    for (size_t i = path.size(); i-- > kHeadLength;) {
+        if (!IsPathSeparator(path[i]))
+            continue;
+        last = i;
+        if (++found == 2)
+            return path.substr(i);
+    }
+    if (last != std::string::npos)
+        return path.substr(last);
+    return path.substr(path.size() - kLongestTail);
+}
+
+std::string ShortenedPath(const std::string& path) {
+    if (path.size() <= kWholeUpTo)
+        return path;
+    std::string tail = Tail(path);
+    if (tail.size() > kLongestTail) {
+        const size_t cut = LastSeparator(tail);
+        if (cut != std::string::npos)
+            tail = tail.substr(cut);
+    }
+    return path.substr(0, kHeadLength) + "..." + tail;
+}
+
+} // namespace
+
+QString RecentFileCaption(int number, const std::string& path) {
+    return QString("&%1 ").arg(number) + QString::fromLocal8Bit(ShortenedPath(path));
+}
+
+// Only the keys "1" to "4" name entries; any other key in the section is left alone.
+void LoadRecentFiles() {
+    mdiMain* window = MainWindow();
+    for (int index = 0; index <= kCapacity; ++index)
+        window->mnu_Recent(index)->setVisible(false);
+    if (Recent(1).empty())
+        return;
+    window->mnu_Recent(0)->setVisible(true);
+    for (int n = 1; n <= kCapacity; ++n) {
+        const std::string path = Recent(n);
+        if (path.empty())
+            continue;
+        window->mnu_Recent(n)->setText(RecentFileCaption(n, path));
+        window->mnu_Recent(n)->setVisible(true);
+    }
+}
+
+void AddRecentFile(const std::string& path) {
+    int listedAt = 0;
+    for (int n = 1; n <= kCapacity && listedAt == 0; ++n)
+        if (Recent(n) == path)
+            listedAt = n;
+    if (listedAt == 1)
+        return;
+    if (listedAt > 1) {
+        int last = listedAt;
+        for (int n = listedAt; n < kCapacity; ++n) {
+            const std::string later = Recent(n + 1);
+            if (later.empty())
+                break;
+            SetRecent(n, later);
+            last = n + 1;
+        }
+        RemoveRecent(last);
+    }
+    for (int n = kCapacity - 1; n >= 1; --n) {
+        const std::string value = Recent(n);
+        if (!value.empty())
+            SetRecent(n + 1, value);
+    }
+    SetRecent(1, path);
+    LoadRecentFiles();
+}
+
+void RecentFileClick(int k) {
+    if (k == 0)
+        return;
+    const std::string path = GetSetting(kAppKey, kSection, Key(k), "NONE.");
+    if (path == "NONE." || !FileExists(path)) {
+        for (int j = k; j < kCapacity; ++j) {
+            if (Recent(j).empty())
+                break;
+            const std::string next = Recent(j + 1);
+            if (next.empty())
+                RemoveRecent(j);
+            else
+                SetRecent(j, next);
+        }
+        if (!Recent(kCapacity).empty())
+            RemoveRecent(kCapacity);
+        LoadRecentFiles();
+    }
+    MainWindow()->RunCommand(QString::fromLocal8Bit(path));
+}
+
+} // namespace manager
