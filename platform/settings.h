@@ -9,12 +9,16 @@ namespace platform {
 std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
                        const std::string& defaultValue);
 // Returns 0 or a numbered error. A value or key holding a line break cannot be stored: error 75.
+// A settings file that is there but cannot be read is never replaced: error 75.
 int SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                 const std::string& value);
 int DeleteSetting(const std::string& app, const std::string& section, const std::string& key);
 
 // $XDG_CONFIG_HOME/APP.ini, or ~/.config/APP.ini when XDG_CONFIG_HOME is unset.
 std::string SettingsFilePath(const std::string& app);
+
+// A settings file larger than this, or one that is not a regular file, reads as missing.
+inline constexpr long kSettingsFileBound = 1024 * 1024;
 
 // The application key that both programs use.
 inline constexpr const char* kAppKey = "QIL";
