@@ -1,0 +1,147 @@
+#include "shell_link.h"
+
+#include "errors.h"
+#include "files.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Quillet's icon stands beside its programs.
+constexpr const char* kIconFile = "quilldesk.png";
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The folder an XDG variable names when it holds an absolute path, else the default under home.
+std::string XdgFolder(const char* variable, const std::string& underHome) {
+    const std::string named = Environment(variable);
+    if (!named.empty() && named.front() == '/')
+        return named;
+    const std::string home = Environment("HOME");
+    if (home.empty() || home.front() != '/')
+        return {};
+    return home + kNativeSeparator + underHome;
+}
+
+std::vector<std::string> PathParts(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path) {
+        if (!IsPathSeparator(c)) {
+            part += c;
+            continue;
+        }
+        if (!part.empty())
+            parts.push_back(part);
+        part.clear();
+    }
+    if (!part.empty())
+        parts.push_back(part);
+    return parts;
+}
+
+bool LeadsOutside(const std::string& part) {
+    return part == "." || part == "..";
+}
+
+bool IsShortcutName(const std::string& name) {
+    if (name.empty() || LeadsOutside(name))
+        return false;
+    for (char c : name)
+        if (IsPathSeparator(c) || c == '\0')
+            return false;
+    return true;
+}
+
+// A value of the desktop entry format, with its string escapes.
+std::string EntryValue(const std::string& text) {
+    std::string value;
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            value += "\\\\";
+            break;
+        case '\n':
+            value += "\\n";
+            break;
+        case '\r':
+            value += "\\r";
+            break;
+        case '\t':
+            value += "\\t";
+            break;
+        default:
+            value += c;
+        }
+    }
+    if (!value.empty() && value.front() == ' ')
+        value.replace(0, 1, "\\s");
+    return value;
+}
+
+std::string FolderPart(const std::string& path) {
+    std::string::size_type cut = path.size();
+    while (cut > 0 && !IsPathSeparator(path[cut - 1]))
+        --cut;
+    return cut > 1 ? path.substr(0, cut - 1) : path.substr(0, cut);
+}
+
+} // namespace
+
+std::string ExecArgument(const std::string& argument) {
+    std::string quoted = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        // A lone percent sign would start a field code, inside quotes too.
+        if (c == '%')
+            quoted += '%';
+        quoted += c;
+    }
+    return EntryValue(quoted + '"');
+}
+
+std::string ShortcutFolder(const std::string& folder) {
+    std::vector<std::string> parts = PathParts(folder);
+    std::string place;
+    if (parts.size() >= 3 && parts[0] == ".." && parts[1] == ".." && parts[2] == "Desktop") {
+        place = XdgFolder("XDG_DESKTOP_DIR", "Desktop");
+        parts.erase(parts.begin(), parts.begin() + 3);
+    } else {
+        place = XdgFolder("XDG_DATA_HOME", ".local/share");
+        if (!place.empty())
+            place += "/applications";
+    }
+    if (place.empty())
+        return {};
+    for (const std::string& part : parts) {
+        if (LeadsOutside(part))
+            return {};
+        place += kNativeSeparator + part;
+    }
+    return place;
+}
+
+std::int32_t fCreateShellLink(const std::string& folder, const std::string& name,
+                              const std::string& target, const std::string& arguments) {
+    const std::string place = ShortcutFolder(folder);
+    if (place.empty() || !IsShortcutName(name) || !FolderExists(place))
+        return 0;
+    const std::string entry =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=" +
+        EntryValue(name) + "\nExec=" + ExecArgument(target) + " " + ExecArgument(arguments) +
+        "\nIcon=" + EntryValue(FolderPart(target) + kNativeSeparator + kIconFile) +
+        "\nTerminal=false\n";
+    return WriteFileReplacing(place + kNativeSeparator + name + ".desktop", entry) == ErrNone ? 1
+                                                                                              : 0;
+}
+
+} // namespace platform

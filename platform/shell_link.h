@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Creates or replaces a shortcut: the desktop entry NAME.desktop in the folder given relative to
+// the menu's programs folder ($XDG_DATA_HOME/applications); a folder beginning with
+// "..\..\Desktop" leads to the desktop folder instead. The entry starts the target with the
+// arguments as its one argument and shows the name and the icon beside the target. The folder
+// must exist. Gives 0 when no shortcut was made, 1 when it was.
+std::int32_t fCreateShellLink(const std::string& folder, const std::string& name,
+                              const std::string& target, const std::string& arguments);
+
+// One argument of a desktop entry's Exec line, as it stands in the file: quoted, with the
+// characters that the format reserves escaped, so that the launcher hands it on unchanged.
+std::string ExecArgument(const std::string& argument);
+
+// The folder that a shortcut's folder text names, or empty text when it names none.
+std::string ShortcutFolder(const std::string& folder);
+
+} // namespace platform

@@ -1,0 +1,190 @@
+// Shortcuts: where the desktop entry goes, what it holds, and that the desktop's own launcher
+// hands the command to Quillstart unchanged.
+
+#include "platform/shell_link.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using platform::fCreateShellLink;
+
+class TestShellLink : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir* dir = nullptr;
+
+    QString menu() const { return dir->filePath("data/applications"); }
+    QString desktop() const { return dir->filePath("Desktop"); }
+
+    QStringList allFiles() const {
+        QStringList files;
+        QDirIterator it(dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        return files;
+    }
+
+    static QByteArray read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QByteArray Key(const QByteArray& entry, const QByteArray& key) {
+        for (const QByteArray& line : entry.split('\n'))
+            if (line.startsWith(key + '='))
+                return line.mid(key.size() + 1);
+        return {};
+    }
+
+  private slots:
+    void init() {
+        dir = new QTemporaryDir;
+        QDir(dir->path()).mkpath("data/applications/Internet/Mail");
+        QDir(dir->path()).mkpath("Desktop/Tools");
+        qputenv("XDG_DATA_HOME", dir->filePath("data").toLocal8Bit());
+        qputenv("XDG_DESKTOP_DIR", desktop().toLocal8Bit());
+    }
+    void cleanup() {
+        delete dir;
+        dir = nullptr;
+    }
+
+    void folderIsTakenFromTheMenuOrTheDesktop_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("start menu") << ""
+                                    << "data/applications";
+        QTest::newRow("groups") << "Internet\\Mail"
+                                << "data/applications/Internet/Mail";
+        QTest::newRow("groups with slashes") << "Internet/Mail"
+                                             << "data/applications/Internet/Mail";
+        QTest::newRow("desktop") << "..\\..\\Desktop"
+                                 << "Desktop";
+        QTest::newRow("desktop group") << "..\\..\\Desktop\\Tools"
+                                       << "Desktop/Tools";
+    }
+    void folderIsTakenFromTheMenuOrTheDesktop() {
+        QFETCH(QString, folder);
+        QFETCH(QString, where);
+        QCOMPARE(fCreateShellLink(folder.toStdString(), "Mail", "/opt/q/Quillstart", "mail.exe"),
+                 1);
+        QCOMPARE(allFiles(), QStringList{dir->filePath(where + "/Mail.desktop")});
+    }
+
+    void refusedWithoutWritingAnything_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty name") << ""
+                                    << "";
+        QTest::newRow("dot") << ""
+                             << ".";
+        QTest::newRow("dot dot") << ""
+                                 << "..";
+        QTest::newRow("slash in name") << ""
+                                       << "../Mail";
+        QTest::newRow("backslash in name") << "Internet"
+                                           << "..\\Mail";
+        QTest::newRow("group leading out") << "..\\Other"
+                                           << "Mail";
+        QTest::newRow("group climbing back") << "Internet\\..\\.."
+                                             << "Mail";
+        QTest::newRow("out of the desktop") << "..\\..\\Desktop\\.."
+                                            << "Mail";
+        QTest::newRow("missing group") << "Games"
+                                       << "Mail";
+    }
+    void refusedWithoutWritingAnything() {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QCOMPARE(fCreateShellLink(folder.toStdString(), name.toStdString(), "/opt/q/Quillstart",
+                                  "mail.exe"),
+                 0);
+        QCOMPARE(allFiles(), QStringList());
+    }
+
+    void noHomeAndNoDataFolderGivesNoShortcut() {
+        const QByteArray home = qgetenv("HOME");
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("HOME");
+        const int result = fCreateShellLink("", "Mail", "/opt/q/Quillstart", "mail.exe");
+        qputenv("HOME", home);
+        QCOMPARE(result, 0);
+    }
+
+    void entryNamesTheApplicationAndQuilletsIcon() {
+        QCOMPARE(fCreateShellLink("", "Mail 'n' News", "/opt/my q/Quillstart", "C:\\MAIL.EXE"), 1);
+        const QByteArray entry = read(menu() + "/Mail 'n' News.desktop");
+        QVERIFY(entry.startsWith("[Desktop Entry]\n"));
+        QCOMPARE(Key(entry, "Type"), "Application");
+        QCOMPARE(Key(entry, "Name"), "Mail 'n' News");
+        QCOMPARE(Key(entry, "Icon"), "/opt/my q/quilldesk.png");
+        QCOMPARE(Key(entry, "Exec"), "\"/opt/my q/Quillstart\" \"C:\\\\\\\\MAIL.EXE\"");
+    }
+
+    void sameNameIsReplaced() {
+        QFile old(menu() + "/Mail.desktop");
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("[Desktop Entry]\nName=Old\n");
+        old.close();
+        QCOMPARE(fCreateShellLink("", "Mail", "/opt/q/Quillstart", "new.exe"), 1);
+        QCOMPARE(Key(read(menu() + "/Mail.desktop"), "Exec"), "\"/opt/q/Quillstart\" \"new.exe\"");
+        QCOMPARE(allFiles(), QStringList{menu() + "/Mail.desktop"});
+    }
+
+    void readOnlyEntryIsNotReplaced() {
+        QFile old(menu() + "/Mail.desktop");
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QVERIFY(old.setPermissions(QFile::ReadOwner));
+        QCOMPARE(fCreateShellLink("", "Mail", "/opt/q/Quillstart", "new.exe"), 0);
+        QCOMPARE(read(menu() + "/Mail.desktop"), "old");
+    }
+
+    // The entry is started as the desktop starts it; a stand-in for Quillstart records the
+    // arguments it was given.
+    void desktopLauncherHandsOnTheCommandUnchanged_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("plain") << "C:\\NETSCAPE\\NETSCAPE.EXE";
+        QTest::newRow("quotes and blanks") << "\"/opt/my mail/mail\" -x 'a b'  two  blanks";
+        QTest::newRow("field codes") << "mail %f %U %% %";
+        QTest::newRow("shell") << "$HOME `id` $(id) ; | & > < * ? ~ # \\ \\\\ \\\" end\\";
+        QTest::newRow("line breaks and tabs") << " lead\ttab\nline\r";
+        QTest::newRow("empty") << "";
+    }
+    void desktopLauncherHandsOnTheCommandUnchanged() {
+        QFETCH(QString, command);
+        const QString gio = QStandardPaths::findExecutable("gio");
+        QVERIFY2(!gio.isEmpty(), "gio (libglib2.0-bin) is needed to start the entry");
+
+        // GLib looks for the program before it expands field codes, so a percent sign in
+        // Quillstart's own folder cannot be started; every other character can.
+        const QString folder = dir->filePath("it's a \"q\" $folder\\x");
+        QVERIFY(QDir().mkpath(folder));
+        const QString record = dir->filePath("arguments");
+        const QString standIn = folder + "/Quillstart";
+        QFile script(standIn);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\0' \"$#\" \"$@\" > \"" + record.toLocal8Bit() +
+                     ".new\" && mv \"" + record.toLocal8Bit() + ".new\" \"" + record.toLocal8Bit() +
+                     "\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        QCOMPARE(fCreateShellLink("", "App", standIn.toStdString(), command.toStdString()), 1);
+        QProcess launch;
+        launch.start(gio, {"launch", menu() + "/App.desktop"});
+        QVERIFY(launch.waitForFinished(30000));
+        QCOMPARE(launch.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+        QCOMPARE(read(record), "1" + QByteArray(1, '\0') + command.toLocal8Bit() + '\0');
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShellLink)
+#include "test_shell_link.moc"
