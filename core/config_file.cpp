@@ -54,13 +54,21 @@ std::string Record(std::initializer_list<const std::string*> fields) {
     return line + "\r\n";
 }
 
-// Writes the current layout with the StoreIds exactly as given.
+// Writes the current layout with the StoreIds exactly as given; a field that could not be read
+// back stops the write before anything reaches the disk.
 int WriteRecords(const std::string& path, const std::string& name,
                  const std::vector<ApplicationEntry>& entries) {
     const std::string versionField = kVersionField;
+    if (!IsWritableField(name))
+        return ErrInvalidArgument;
     std::string bytes = Record({&name, &versionField});
-    for (const ApplicationEntry& e : entries)
-        bytes += Record({&e.name, &e.command, &e.winsockSource, &e.storeId, &e.wsock32Source});
+    for (const ApplicationEntry& e : entries) {
+        const auto fields = {&e.name, &e.command, &e.winsockSource, &e.storeId, &e.wsock32Source};
+        for (const std::string* field : fields)
+            if (!IsWritableField(*field))
+                return ErrInvalidArgument;
+        bytes += Record(fields);
+    }
     return WriteFileReplacing(path, bytes);
 }
 
@@ -125,6 +133,14 @@ int ConvertFromOldVersion(const std::string& path) {
     }
     in.close();
     return WriteRecords(path, name, entries);
+}
+
+// No name and no entries: nothing of a file that failed to read is passed on.
+ConfigReading FailedReading(int error, VersionCheck gate) {
+    ConfigReading reading;
+    reading.error = error;
+    reading.gate = gate;
+    return reading;
 }
 
 } // namespace
@@ -203,6 +219,10 @@ bool FieldReader::Take(std::string* field) {
     return true;
 }
 
+bool IsWritableField(const std::string& field) {
+    return field.find_first_of("\"\r\n") == std::string::npos;
+}
+
 int WriteConfigFile(const std::string& path, const std::string& name,
                     const std::vector<ApplicationEntry>& entries) {
     std::vector<ApplicationEntry> fixed = entries;
@@ -212,24 +232,26 @@ int WriteConfigFile(const std::string& path, const std::string& name,
 }
 
 ConfigReading ReadConfigFile(const std::string& path) {
-    ConfigReading reading;
+    VersionCheck gate = VersionCheck::Current;
     for (bool gatePassed = false;; gatePassed = true) {
         std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            reading.error = OpenError(path);
-            return reading;
-        }
+        if (!in)
+            return FailedReading(OpenError(path), gate);
         FieldReader reader(in);
+        ConfigReading reading;
+        reading.gate = gate;
         std::string version;
-        if (!reader.Next(reading.name)) {
-            reading.error = ErrInputPastEnd;
-            return reading;
-        }
+        if (!reader.Next(reading.name))
+            return FailedReading(ErrInputPastEnd, gate);
         if (!reader.Next(version))
             version = std::string("VER: ") + kOldVersion;
         if (version != kVersionField && !gatePassed) {
             in.close();
-            CheckConfigVersion(path);
+            // Records that were not converted are not in the current layout: none is read.
+            const VersionCheckResult check = CheckConfigVersion(path);
+            if (check.outcome != VersionCheck::Current && check.outcome != VersionCheck::Converted)
+                return FailedReading(check.error, check.outcome);
+            gate = check.outcome;
             continue;
         }
         for (;;) {

@@ -60,21 +60,14 @@ class FieldReader {
     bool damaged_ = false;
 };
 
+// The format has no escape: a field holding a double quote, CR or LF cannot be read back.
+bool IsWritableField(const std::string& field);
+
 // Creates the file or replaces its whole contents through a new file and a rename, so a failed
-// write leaves the old file whole. Returns 0 or a numbered error.
+// write leaves the old file whole. Returns 0 or a numbered error: 5 when the name or a field of
+// an entry is not writable, and then nothing is written.
 int WriteConfigFile(const std::string& path, const std::string& name,
                     const std::vector<ApplicationEntry>& entries);
-
-struct ConfigReading {
-    int error = 0;         // 0, or 53 no file, 75 cannot be opened, 62 empty file
-    bool cutShort = false; // the last record was incomplete or damaged and is left out
-    std::string name;
-    std::vector<ApplicationEntry> entries;
-};
-
-// Reads a whole configuration, with the version gate: a header that is not exactly the current
-// version field calls CheckConfigVersion once, then the file is read again.
-ConfigReading ReadConfigFile(const std::string& path);
 
 enum class VersionCheck {
     Current,        // already 1.1.001: nothing asked, nothing changed
@@ -89,6 +82,26 @@ struct VersionCheckResult {
     std::string version; // the version the file had
     int error = 0;       // with Failed
 };
+
+// A read is good only when error is 0 and the gate let the file through (Current or Converted).
+// Otherwise the name and the entries are empty, and gate and error say why: Declined or
+// UnknownVersion with error 0, Failed with the conversion's error, or Current with the file's
+// own error.
+struct ConfigReading {
+    int error = 0; // 0, or 53 no file, 75 cannot be opened, 62 empty file, or Failed's error
+    VersionCheck gate = VersionCheck::Current; // what the version gate did; Current when not asked
+    bool cutShort = false; // the last record was incomplete or damaged and is left out
+    std::string name;
+    std::vector<ApplicationEntry> entries;
+
+    bool Ok() const {
+        return error == 0 && (gate == VersionCheck::Current || gate == VersionCheck::Converted);
+    }
+};
+
+// Reads a whole configuration, with the version gate: a header that is not exactly the current
+// version field calls CheckConfigVersion once, then the file is read again if it was converted.
+ConfigReading ReadConfigFile(const std::string& path);
 
 // Works out the file's version and, when it is not the current one, asks the user whether to
 // convert it and does so on Yes.

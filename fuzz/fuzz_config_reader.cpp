@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         questions = 0;
         if (core::CheckConfigVersion(FuzzFilePath()).outcome != core::VersionCheck::Current)
             std::abort();
-        if (core::ReadConfigFile(FuzzFilePath()).error != 0 || questions != 0)
+        if (!core::ReadConfigFile(FuzzFilePath()).Ok() || questions != 0)
             std::abort();
     }
     return 0;

@@ -5,6 +5,7 @@ namespace platform {
 // The numbered errors of the file and dialog operations; 0 means the operation worked.
 enum ErrorNumber : int {
     ErrNone = 0,
+    ErrInvalidArgument = 5,
     ErrFileNotFound = 53,
     ErrDiskFull = 61,
     ErrInputPastEnd = 62,

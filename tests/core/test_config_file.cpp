@@ -32,6 +32,13 @@ const QByteArray kOldThreeApplications =
     "\"Web, fast\",\"C:\\WEB\\WEB.EXE\",\"C:\\WEB\\W.DLL\",\"002\"\r\n"
     "\"News\",\"C:\\NEWS\\N.EXE\",\"C:\\NEWS\\W.DLL\",\"7\"\r\n";
 
+// Read as the current layout, its records would give names like "C:\A1.EXE".
+const QByteArray kOldFourApplications = "\"Four\"\r\n"
+                                        "\"A1\",\"C:\\A1.EXE\",\"C:\\A1\\W.DLL\",\"001\"\r\n"
+                                        "\"A2\",\"C:\\A2.EXE\",\"C:\\A2\\W.DLL\",\"002\"\r\n"
+                                        "\"A3\",\"C:\\A3.EXE\",\"C:\\A3\\W.DLL\",\"003\"\r\n"
+                                        "\"A4\",\"C:\\A4.EXE\",\"C:\\A4\\W.DLL\",\"004\"\r\n";
+
 } // namespace
 
 class TestConfigFile : public QObject {
@@ -128,6 +135,41 @@ class TestConfigFile : public QObject {
                  int(platform::ErrPathNotFound));
     }
 
+    // A field the format cannot carry is refused, and nothing is written: neither a new file
+    // nor a change to the old one.
+    void unwritableFieldsAreRefused_data() {
+        QTest::addColumn<int>("field"); // 0 the configuration's name, 1 to 5 an entry's fields
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("quote in a command") << 2 << QByteArray("/opt/x\"y");
+        QTest::newRow("CR LF in a name") << 1 << QByteArray("Mail\r\nhome");
+        QTest::newRow("LF in the configuration's name") << 0 << QByteArray("Home\ndial-up");
+        QTest::newRow("CR in a winsock source") << 3 << QByteArray("/opt/w\r.dll");
+        QTest::newRow("quote in a StoreId") << 4 << QByteArray("0\"1");
+        QTest::newRow("quote alone as wsock32 source") << 5 << QByteArray("\"");
+    }
+    void unwritableFieldsAreRefused() {
+        QFETCH(int, field);
+        QFETCH(QByteArray, text);
+        Sandbox sandbox;
+        std::string name = "Home dial-up";
+        std::vector<ApplicationEntry> entries = kTwoApplications;
+        ApplicationEntry& e = entries[1];
+        std::string* const fields[] = {&name,      &e.name,         &e.command, &e.winsockSource,
+                                       &e.storeId, &e.wsock32Source};
+        *fields[field] = text.toStdString();
+        QVERIFY(!IsWritableField(text.toStdString()));
+
+        const std::string fresh = sandbox.file("new.dat");
+        QCOMPARE(WriteConfigFile(fresh, name, entries), int(platform::ErrInvalidArgument));
+        QCOMPARE(QDir(sandbox.dir.path()).entryList(QDir::Files), QStringList());
+
+        const std::string saved = sandbox.file("home.dat");
+        QCOMPARE(WriteConfigFile(saved, "Home dial-up", kTwoApplications), 0);
+        QCOMPARE(WriteConfigFile(saved, name, entries), int(platform::ErrInvalidArgument));
+        QCOMPARE(Sandbox::read(saved), kTwoApplicationsBytes);
+        QCOMPARE(QDir(sandbox.dir.path()).entryList(QDir::Files), QStringList{"home.dat"});
+    }
+
     void versionGate_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("asked");
@@ -163,6 +205,51 @@ class TestConfigFile : public QObject {
         }
     }
 
+    // Only a current or converted file is read. Every other outcome of the gate is a failed
+    // read that says which it was, with no name and no entries, and the file as it was.
+    void gateRefusalFailsTheRead_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<int>("gate");
+        QTest::addColumn<int>("error");
+        QTest::newRow("1.0.001, No")
+            << kOldFourApplications << int(vbNo) << false << int(VersionCheck::Declined) << 0;
+        QTest::newRow("1.0.001 read-only, Yes")
+            << kOldFourApplications << int(vbYes) << true << int(VersionCheck::Failed)
+            << int(platform::ErrPathFileAccess);
+        QTest::newRow("1.0.001 cut mid-record, Yes")
+            << QByteArray("\"n\"\r\n\"a\",\"b\",\"c\",\"001\"\r\n\"d\",\"e\"") << int(vbYes)
+            << false << int(VersionCheck::Failed) << int(platform::ErrInputPastEnd);
+        QTest::newRow("unknown version, Yes")
+            << QByteArray("\"n\",\"VER: 9.9.999\"\r\n\"a\",\"b\",\"c\",\"001\",\"\"\r\n")
+            << int(vbYes) << false << int(VersionCheck::UnknownVersion) << 0;
+        QTest::newRow("unknown version, No")
+            << QByteArray("\"n\",\"VER: 9.9.999\"\r\n") << int(vbNo) << false
+            << int(VersionCheck::Declined) << 0;
+    }
+    void gateRefusalFailsTheRead() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, answer);
+        QFETCH(bool, readOnly);
+        QFETCH(int, gate);
+        QFETCH(int, error);
+        Sandbox sandbox;
+        ScriptedMsgBox script({answer});
+        const std::string path = sandbox.file("c.dat");
+        Sandbox::write(path, bytes);
+        if (readOnly)
+            QCOMPARE(platform::SetAttr(path, platform::vbReadOnly), 0);
+        const ConfigReading reading = ReadConfigFile(path);
+        QCOMPARE(script.shown.size(), size_t(1));
+        QVERIFY(!reading.Ok());
+        QCOMPARE(int(reading.gate), gate);
+        QCOMPARE(reading.error, error);
+        QCOMPARE(reading.name, std::string());
+        QVERIFY(reading.entries.empty());
+        QCOMPARE(Sandbox::read(path), bytes);
+    }
+
     void conversionOnYes() {
         Sandbox sandbox;
         ScriptedMsgBox script({vbYes});
@@ -174,6 +261,8 @@ class TestConfigFile : public QObject {
                             "\"Mail\",\"C:\\MAIL\\MAIL.EXE\",\"C:\\MAIL\\W.DLL\",\"001\",\"\"\r\n"
                             "\"Web, fast\",\"C:\\WEB\\WEB.EXE\",\"C:\\WEB\\W.DLL\",\"002\",\"\"\r\n"
                             "\"News\",\"C:\\NEWS\\N.EXE\",\"C:\\NEWS\\W.DLL\",\"7\",\"\"\r\n"));
+        QVERIFY(reading.Ok());
+        QCOMPARE(reading.gate, VersionCheck::Converted);
         QCOMPARE(reading.error, 0);
         QCOMPARE(reading.name, std::string("Old set"));
         QCOMPARE(reading.entries.size(), size_t(3));
