@@ -158,7 +158,11 @@ std::string JoinArguments(int argc, const char* const* argv) {
 }
 
 CommandLine ParseCommandLine(const std::string& commandLine) {
-    if (commandLine.rfind("/N", 0) != 0)
+    // A command may itself begin with "/N" ("/NAS/mail/mail.sh"): the switch is followed by a
+    // blank or ends the line.
+    const bool swapOnly =
+        commandLine.rfind("/N", 0) == 0 && (commandLine.size() == 2 || commandLine[2] == ' ');
+    if (!swapOnly)
         return {commandLine, true};
     return {commandLine.size() > 3 ? commandLine.substr(3) : std::string(), false};
 }

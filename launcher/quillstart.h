@@ -20,7 +20,7 @@ struct CommandLine {
 
 // What follows the program's name: its arguments joined by single spaces.
 std::string JoinArguments(int argc, const char* const* argv);
-// "/N" as the first two characters clears StartAfterSwap; the character after it goes too.
+// "/N" followed by a blank, or alone, clears StartAfterSwap; the blank goes too.
 CommandLine ParseCommandLine(const std::string& commandLine);
 // The text before the command's last separator, or empty text when it holds none.
 std::string FolderPart(const std::string& command);

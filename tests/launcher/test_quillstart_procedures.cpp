@@ -32,8 +32,12 @@ class TestQuillstartProcedures : public QObject {
                                   << "" << false;
         QTest::newRow("/N and a blank") << "/N "
                                         << "" << false;
-        QTest::newRow("any character after /N goes") << "/NxC:\\A.EXE"
-                                                     << "C:\\A.EXE" << false;
+        QTest::newRow("a command that begins with /N") << "/NAS/mail/mail.sh"
+                                                       << "/NAS/mail/mail.sh" << true;
+        QTest::newRow("/N and a command that begins with /N") << "/N /NAS/mail/mail.sh"
+                                                              << "/NAS/mail/mail.sh" << false;
+        QTest::newRow("/N and a tab is a command") << "/N\tC:\\A.EXE"
+                                                   << "/N\tC:\\A.EXE" << true;
         QTest::newRow("only one character goes") << "/N  C:\\A.EXE"
                                                  << " C:\\A.EXE" << false;
         QTest::newRow("small n is a command") << "/n C:\\A.EXE"
