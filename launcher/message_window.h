@@ -4,8 +4,8 @@
 
 namespace launcher {
 
-// Quillstart's message responder: the message-box window module when a display is available and
-// the module opens, otherwise the standard-error form.
+// Quillstart's message responder: the message program beside Quillstart when a display is
+// available and the program shows the window, otherwise the standard-error form.
 int ShowMessage(const platform::Message& message);
 
 } // namespace launcher

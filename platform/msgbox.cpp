@@ -49,7 +49,13 @@ int MsgBoxToStandardError(const Message& message) {
 }
 
 bool HasDisplay() {
-    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
+    if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+        return false;
+    // The platform's name comes before its options ("offscreen:size=800x600").
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    const std::string platform = chosen != nullptr ? chosen : "";
+    const std::string name = platform.substr(0, platform.find(':'));
+    return name != "offscreen" && name != "minimal";
 }
 
 } // namespace platform

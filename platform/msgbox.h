@@ -44,7 +44,8 @@ MsgBoxResponder SetMsgBoxResponder(MsgBoxResponder responder);
 int DefaultAnswer(int style);
 // Writes the title on one line and the text below, then gives the default answer.
 int MsgBoxToStandardError(const Message& message);
-// True when DISPLAY or WAYLAND_DISPLAY is set, or a Qt platform was chosen.
+// True when DISPLAY or WAYLAND_DISPLAY is set and the Qt platform chosen, if any, shows windows
+// on a screen (offscreen and minimal do not).
 bool HasDisplay();
 
 // Joins the parts with CR LF.

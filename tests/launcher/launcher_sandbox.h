@@ -74,20 +74,34 @@ class LauncherSandbox : public Sandbox {
         return {"App", command, "C:\\WINSOCK.DLL", storeId, ""};
     }
 
-    // Runs Quillstart with these arguments from the folder cwd/, without a display unless one
-    // is named.
-    void run(const QStringList& arguments, const QString& display = {}) {
-        QProcess process;
+    // The message program beside the copy, as an installation has it.
+    void withMessageProgram() const {
+        QFile::copy(QStringLiteral(QILMSGBOX_PATH), path("program/qilmsgbox"));
+    }
+
+    // Starts Quillstart with these arguments from the folder cwd/, without a display unless the
+    // settings ("NAME=value") name one.
+    void start(QProcess& process, const QStringList& arguments,
+               const QStringList& settings = {}) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(name);
-        if (!display.isEmpty())
-            environment.insert("DISPLAY", display);
+        for (const QString& setting : settings)
+            environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
         environment.insert("XDG_CONFIG_HOME", path("config"));
         environment.insert("PATH", path("bin") + ":/usr/bin:/bin");
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(path("cwd"));
         process.start(quillstart(), arguments);
+    }
+
+    // Runs Quillstart to its end.
+    void run(const QStringList& arguments, const QStringList& settings = {}) {
+        QProcess process;
+        start(process, arguments, settings);
+        finished(process);
+    }
+    void finished(QProcess& process) {
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         exitCode = process.exitCode();

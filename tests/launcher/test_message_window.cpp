@@ -1,14 +1,13 @@
 // The message-box window: the style's buttons and icon, the answers, F1 with its help topic, and
-// the same window reached through the module that Quillstart opens at run time.
+// the message program that Quillstart runs, where no window can be shown.
 
-#include "platform/gui/msgbox_module.h"
+#include "platform/gui/msgbox_program.h"
 #include "platform/gui/msgbox_window.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-#include <dlfcn.h>
 
 using namespace platform;
 
@@ -129,21 +128,33 @@ class TestMessageWindow : public QObject {
         QCOMPARE(ShowMessageWindow({"text", style, "title", "", 0}), answer);
     }
 
-    // The module shows the same window in a process that already has an application object.
-    void module() {
-        void* handle = ::dlopen(QILMSGBOX_PATH, RTLD_NOW | RTLD_LOCAL);
-        QVERIFY2(handle != nullptr, ::dlerror());
-        auto show = reinterpret_cast<QilShowMessageFunction>(::dlsym(handle, QIL_MSGBOX_ENTRY));
-        QVERIFY(show != nullptr);
-        QString title;
-        QTimer::singleShot(0, [&title] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box != nullptr);
-            title = box->windowTitle();
-            box->button(QMessageBox::No)->click();
-        });
-        QCOMPARE(show("text", 36, "Quillet - Module", "QIL.HLP", 10), 7);
-        QCOMPARE(title, QString("Quillet - Module"));
+    // Where nothing can show the window, the program ends at once with its own status, which is
+    // no answer number, rather than aborting or waiting for ever.
+    void programWithoutScreen_data() {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList message{"Quillet - Title", "text", "64", "QIL.HLP", "12"};
+        QTest::newRow("display cannot be reached")
+            << QStringList{"DISPLAY=:7077", "QT_QPA_PLATFORM=xcb"} << message;
+        QTest::newRow("offscreen") << QStringList{"QT_QPA_PLATFORM=offscreen"} << message;
+        QTest::newRow("minimal") << QStringList{"QT_QPA_PLATFORM=minimal"} << message;
+        QTest::newRow("a command line without the help topic")
+            << QStringList{"QT_QPA_PLATFORM=offscreen"} << message.mid(0, 4);
+    }
+    void programWithoutScreen() {
+        QFETCH(QStringList, settings);
+        QFETCH(QStringList, arguments);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        for (const QString& setting : settings)
+            environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QILMSGBOX_PATH), arguments);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), platform::kMsgBoxNotShown);
     }
 };
 

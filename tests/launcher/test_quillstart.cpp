@@ -5,7 +5,66 @@
 
 #include <QtTest>
 
+#include <csignal>
+
 using launcher::LauncherMessage;
+
+namespace {
+
+// A display number that no X server holds here.
+QString UnusedDisplay() {
+    int n = 77;
+    while (QFile::exists("/tmp/.X11-unix/X" + QString::number(n)))
+        ++n;
+    return ":" + QString::number(n);
+}
+
+// A private X server for one test; its name stays empty when Xvfb is missing.
+struct VirtualDisplay {
+    VirtualDisplay() {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+            return;
+        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp"});
+        while (server.waitForReadyRead(10000) && !server.canReadLine()) {
+        }
+        const QByteArray number = server.readLine().trimmed();
+        if (!number.isEmpty())
+            name = ":" + QString::fromLatin1(number);
+    }
+    ~VirtualDisplay() {
+        server.kill();
+        server.waitForFinished();
+    }
+    // Whether a window with this title is on the display.
+    bool shows(const QString& title) const {
+        QProcess list;
+        list.start("xwininfo", {"-display", name, "-root", "-tree"});
+        list.waitForFinished();
+        return list.readAllStandardOutput().contains(title.toUtf8());
+    }
+
+    QProcess server;
+    QString name;
+};
+
+// The first child process of parent with this program name, once it runs; 0 when none came.
+qint64 ChildNamed(qint64 parent, const QByteArray& name) {
+    const QString children = QString("/proc/%1/task/%1/children").arg(parent);
+    for (int tries = 0; tries < 200; ++tries, QTest::qWait(50)) {
+        QFile list(children);
+        if (!list.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& child : list.readAll().split(' ')) {
+            QFile comm("/proc/" + QString::fromLatin1(child.trimmed()) + "/comm");
+            if (!child.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) &&
+                comm.readAll().trimmed() == name)
+                return child.trimmed().toLongLong();
+        }
+    }
+    return 0;
+}
+
+} // namespace
 
 class TestQuillstart : public QObject {
     Q_OBJECT
@@ -28,15 +87,89 @@ class TestQuillstart : public QObject {
         QVERIFY(box.systemUntouched());
     }
 
-    // The copy has no message-box module beside it: with a display named, the message still
+    // The copy has no message program beside it: with a display named, the message still
     // reaches the user on standard error and Quillstart goes on.
-    void withoutMessageModule() {
+    void withoutMessageProgram() {
         LauncherSandbox box;
         const QString app = box.app();
-        box.run({app}, ":99");
+        box.run({app}, {"DISPLAY=:99"});
         QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::NoDefaultConfiguration}));
         QCOMPARE(box.exitCode, 0);
         QCOMPARE(StartedIn(box), Canonical(box.path("apps")));
+    }
+
+    // The message program is there, but nothing can show its window: the message goes to
+    // standard error at once, and the command is still started.
+    void messageWithoutScreen_data() {
+        const QString unreachable = "DISPLAY=" + UnusedDisplay();
+        QTest::addColumn<QStringList>("settings");
+        QTest::newRow("display cannot be reached") << QStringList{unreachable};
+        QTest::newRow("Wayland display without its plugin")
+            << QStringList{"WAYLAND_DISPLAY=quillet-no-such-display"};
+        QTest::newRow("offscreen platform")
+            << QStringList{unreachable, "QT_QPA_PLATFORM=offscreen"};
+        QTest::newRow("offscreen platform with options")
+            << QStringList{unreachable, "QT_QPA_PLATFORM=offscreen:size=640x480"};
+        QTest::newRow("minimal platform") << QStringList{unreachable, "QT_QPA_PLATFORM=minimal"};
+        QTest::newRow("offscreen after a platform that fails")
+            << QStringList{unreachable, "QT_QPA_PLATFORM=xcb;offscreen"};
+    }
+    void messageWithoutScreen() {
+        QFETCH(QStringList, settings);
+        LauncherSandbox box;
+        box.withMessageProgram();
+        const QString app = box.app();
+        box.run({app}, settings);
+        QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::NoDefaultConfiguration}));
+        QCOMPARE(box.exitCode, 0);
+        QCOMPARE(StartedIn(box), Canonical(box.path("apps")));
+    }
+
+    // On a display that works, Quillstart shows the window and waits for it; a window that dies
+    // before it is answered leaves the message on standard error, and the command is started.
+    void messageProgramDies() {
+        VirtualDisplay display;
+        if (display.name.isEmpty())
+            QSKIP("Xvfb is not installed");
+        LauncherSandbox box;
+        box.withMessageProgram();
+        const QString app = box.app();
+        QProcess quillstart;
+        box.start(quillstart, {app}, {"DISPLAY=" + display.name});
+        const qint64 window = ChildNamed(quillstart.processId(), "qilmsgbox");
+        QVERIFY(window > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(display.shows("Quillet - No Default Configuration"), 20000);
+        QVERIFY(!QFile::exists(box.marker()));
+        QVERIFY(::kill(pid_t(window), SIGKILL) == 0);
+        box.finished(quillstart);
+        QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::NoDefaultConfiguration}));
+        QCOMPARE(box.exitCode, 0);
+        QCOMPARE(StartedIn(box), Canonical(box.path("apps")));
+    }
+
+    // "/N" is the switch only before a blank or at the end: a command may begin with "/N". The
+    // entry's swap shows which command was looked up; no folder "/NAS" exists to start it from.
+    void commandBeginningWithN_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("the command alone") << QStringList{"/NAS/mail/mail.sh"} << true;
+        QTest::newRow("/N and the command as two arguments")
+            << QStringList{"/N", "/NAS/mail/mail.sh"} << false;
+        QTest::newRow("/N and the command as one argument")
+            << QStringList{"/N /NAS/mail/mail.sh"} << false;
+    }
+    void commandBeginningWithN() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, started);
+        LauncherSandbox box;
+        box.defaultConfig({LauncherSandbox::Entry("/NAS/mail/mail.sh", "006")});
+        box.stored("006");
+        box.run(arguments);
+        QVERIFY(box.swapped("006"));
+        QCOMPARE(box.errors, started
+                                 ? LauncherSandbox::Shown({LauncherMessage::CommandDoesntExsist})
+                                 : QByteArray());
+        QCOMPARE(box.exitCode, started ? 1 : 0);
     }
 
     void swapOnly_data() {

@@ -1,0 +1,52 @@
+// qilmsgbox: shows one message in the message-box window and exits with the answer number.
+
+#include "msgbox_program.h"
+#include "msgbox_window.h"
+#include "windows_look.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+QtMessageHandler& QtHandler() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+// Qt ends a program that cannot reach its display with an abort; the caller is told instead,
+// so that it can write the message to standard error.
+void EndWhenFatal(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg)
+        std::_Exit(platform::kMsgBoxNotShown);
+    if (QtHandler() != nullptr)
+        QtHandler()(type, context, text);
+}
+
+// A platform such as offscreen or minimal has no screen that a person looks at: a modal box
+// there would wait for ever.
+bool ShowsOnScreen() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+int ToNumber(const char* text) {
+    return static_cast<int>(std::strtol(text, nullptr, 10));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6)
+        return platform::kMsgBoxNotShown;
+    const platform::Message message{argv[2], ToNumber(argv[3]), argv[1], argv[4],
+                                    ToNumber(argv[5])};
+    QtHandler() = qInstallMessageHandler(EndWhenFatal);
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    if (!ShowsOnScreen())
+        return platform::kMsgBoxNotShown;
+    platform::gui::UseWindowsLook();
+    return platform::ShowMessageWindow(message);
+}
