@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <cmath>
 
 namespace platform::gui {
@@ -12,6 +14,11 @@ inline int TwipsToPixels(double twips) {
 }
 inline constexpr int PixelsToTwips(int pixels) {
     return pixels * kTwipsPerPixel;
+}
+// A place and size from a design table, on the screen.
+inline QRect TwipsToPixels(const QRect& twips) {
+    return QRect(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()), TwipsToPixels(twips.width()),
+                 TwipsToPixels(twips.height()));
 }
 
 } // namespace platform::gui

@@ -14,4 +14,10 @@ void UseWindowsLook() {
         QFont::insertSubstitution("Times New Roman", "Liberation Serif");
 }
 
+QFont DialogFont() {
+    if (!QFontDatabase::hasFamily("MS Sans Serif"))
+        QFont::insertSubstitution("MS Sans Serif", "Liberation Sans Narrow");
+    return QFont("MS Sans Serif", 8);
+}
+
 } // namespace platform::gui

@@ -1,0 +1,156 @@
+#include "frmAddLink.h"
+
+#include "manager/file_dialogs.h"
+#include "manager/help_commands.h"
+#include "platform/files.h"
+#include "platform/gui/common_dialog.h"
+#include "platform/gui/loaded_windows.h"
+#include "platform/gui/twips.h"
+#include "platform/gui/windows_look.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "platform/shell_link.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace editor {
+
+using namespace platform;
+using namespace platform::gui;
+
+namespace {
+
+constexpr int kHelpTopic = 7;
+
+std::string Local(const QString& text) {
+    return text.toLocal8Bit().toStdString();
+}
+
+} // namespace
+
+std::string LinkFolder(int where, const std::string& groups) {
+    std::string folder;
+    if (where == kDesktop) {
+        folder = "..\\..\\Desktop";
+        if (!groups.empty())
+            folder += "\\";
+    }
+    return folder + groups;
+}
+
+void ReplaceQuotes(std::string& text) {
+    const std::string::size_type length = text.size();
+    for (std::string::size_type position = 0; position < length; ++position)
+        if (text[position] == '"')
+            text[position] = '\'';
+}
+
+std::string CreateLink(std::string target, std::string arguments, std::string name,
+                       std::string folder) {
+    ReplaceQuotes(name);
+    if (fCreateShellLink(folder, name, target, arguments) != 0)
+        return "Yes";
+    MsgBox(std::string("The link was not created successfully. Please try again. If you are "
+                       "unable to create the link, please report the error, along with what you "
+                       "typed in each of the fields, to ") +
+               manager::kSupportAddress + ". Thank you.",
+           vbOKOnly, "The Link Wasn't Created.");
+    return "No";
+}
+
+frmAddLink::frmAddLink(const QLineEdit& txtCommand, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      command_(txtCommand) {
+    setObjectName("frmAddLink");
+    Load(this, "frmAddLink");
+    setWindowTitle("Add Link?");
+    setFont(DialogFont());
+    // The design size is the area the controls stand in; the frame comes on top of it.
+    setFixedSize(TwipsToPixels(kWidthTwips), TwipsToPixels(kHeightTwips));
+    move(QGuiApplication::primaryScreen()->geometry().topLeft() +
+         QPoint(TwipsToPixels(kLeftTwips), TwipsToPixels(kTopTwips)));
+    BuildControls();
+}
+
+template <class Control>
+Control* frmAddLink::Place(Control* control, const char* name, QRect twips) {
+    control->setParent(this);
+    control->setObjectName(name);
+    control->setGeometry(TwipsToPixels(twips));
+    return control;
+}
+
+QLabel* frmAddLink::AddLabel(const char* name, const char* text, QRect twips) {
+    QLabel* label = Place(new QLabel(text), name, twips);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+void frmAddLink::BuildControls() {
+    Label1 = AddLabel("Label1",
+                      "You can add a link to the Start Menu or Desktop that will run the program "
+                      "that requires winsock. Adding this link is requiered in order for Quillet "
+                      "to work correctly.",
+                      QRect(0, 120, 4932, 612));
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label2 =
+        AddLabel("Label2", "Name of group to add link to. (Seperate multiple groups with \"\\\".)",
+                 QRect(120, 840, 4572, 252));
+    Label3 = AddLabel("Label3", "(NOTE: This group must exsist.)", QRect(120, 1080, 4692, 252));
+    txtGroups = Place(new QLineEdit, "txtGroups", QRect(120, 1320, 4692, 288));
+    Label4 = AddLabel("Label4", "Add link to:", QRect(120, 1800, 4572, 252));
+    cmbWhere = Place(new QComboBox, "cmbWhere", QRect(120, 2040, 4692, 288));
+    cmbWhere->addItems({"Start Menu", "Desktop"});
+    cmbWhere->setCurrentIndex(-1);
+    Label5 = AddLabel("Label5",
+                      "Name of link. (If link already exsits, it will be replaced with this link.)",
+                      QRect(120, 2520, 4692, 252));
+    Label6 = AddLabel("Label6",
+                      "NOTE: Do not replace a link unless you are sure you're going to keep "
+                      "Quillet. See Help for more.",
+                      QRect(120, 2695, 4572, 380));
+    txtName = Place(new QLineEdit, "txtName", QRect(120, 3120, 4692, 288));
+    cmdAdd = Place(new QPushButton("&Add"), "cmdAdd", QRect(720, 3600, 972, 372));
+    cmdDontAdd = Place(new QPushButton("&Don't Add"), "cmdDontAdd", QRect(1920, 3600, 972, 372));
+    cmdHelp = Place(new QPushButton("&Help"), "cmdHelp", QRect(3120, 3600, 972, 372));
+
+    // Each box is named by the label above it, for the focus and for a screen reader.
+    Label2->setBuddy(txtGroups);
+    txtGroups->setAccessibleName("Name of group to add link to");
+    Label4->setBuddy(cmbWhere);
+    cmbWhere->setAccessibleName("Add link to");
+    Label5->setBuddy(txtName);
+    txtName->setAccessibleName("Name of link");
+    // No button answers Enter or Escape.
+    for (QPushButton* button : {cmdAdd, cmdDontAdd, cmdHelp})
+        button->setAutoDefault(false);
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmAddLink::cmdAdd_Click);
+    connect(cmdDontAdd, &QPushButton::clicked, this, &frmAddLink::cmdDontAdd_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmAddLink::cmdHelp_Click);
+}
+
+void frmAddLink::cmdAdd_Click() {
+    const std::string name = Local(txtName->text());
+    const std::string folder = LinkFolder(cmbWhere->currentIndex(), Local(txtGroups->text()));
+    const std::string arguments = Local(command_.text());
+    const std::string target = ProgramFolder() + kNativeSeparator + "Quillstart";
+    if (CreateLink(target, arguments, name, folder) == "No") {
+        SetMousePointer(vbDefault);
+        return;
+    }
+    accept();
+}
+
+void frmAddLink::cmdDontAdd_Click() {
+    reject();
+}
+
+void frmAddLink::cmdHelp_Click() {
+    manager::HelpRequest(HELP_CONTEXT, {}, kHelpTopic);
+}
+
+} // namespace editor
