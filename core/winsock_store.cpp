@@ -5,6 +5,7 @@
 #include "platform/system_folder.h"
 
 #include <functional>
+#include <vector>
 
 namespace core {
 
@@ -140,8 +141,12 @@ int SwapWinsock(const std::string& storeId) {
     SwapPaths paths;
     paths.storedWinsock = StoredWinsockPath(storeId);
     paths.storedWsock32 = StoredWsock32Path(storeId);
-    paths.targetWinsock = systemDir + "Winsock.dll";
-    paths.targetWsock32 = systemDir + "Wsock32.dll";
+    // An entry of another case is the same file to a Windows program: it is replaced under its
+    // own name, so that no second spelling appears beside it.
+    const std::vector<std::string> targets =
+        NamesInFolder(systemDir, {"Winsock.dll", "Wsock32.dll"});
+    paths.targetWinsock = systemDir + targets[0];
+    paths.targetWsock32 = systemDir + targets[1];
     paths.wsock32TakesPart = FileExists(paths.storedWsock32);
 
     if (int error = ReplaceTarget(paths, paths.storedWinsock, paths.targetWinsock);

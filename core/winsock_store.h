@@ -27,8 +27,9 @@ std::string AllocateStoreId();
 int CopyToStore(const std::string& storeId, const std::string& winsockSource,
                 const std::string& wsock32Source);
 int DeleteFromStore(const std::string& storeId);
-// Copies the stored pair over the System folder's Winsock.dll and Wsock32.dll and leaves them
-// read-only. A missing stored Winsock copy is error 53, before anything is touched.
+// Copies the stored pair over the System folder's Winsock.dll and Wsock32.dll, each found there
+// without regard to case, and leaves them read-only. A missing stored Winsock copy is error 53,
+// before anything is touched.
 int SwapWinsock(const std::string& storeId);
 
 } // namespace core

@@ -6,8 +6,12 @@
 namespace platform {
 
 // Stands in for Shell: starts the program at exactly this path (no shell, no search of PATH)
-// with the given arguments, in a session of its own, and does not wait for it. Returns 0 or a
-// numbered error: 53 no such file, 75 it cannot be executed.
+// with the given arguments, in a session of its own, and does not wait for it. A Windows program
+// (a file that begins with "MZ", or a .bat or .cmd file) starts as `wine PROGRAM ARGUMENTS`, with
+// wine from PATH and winsock,wsock32=n,b last in WINEDLLOVERRIDES, so that Wine loads the
+// libraries swapped into the System folder. Returns 0 or a numbered error: 53 no such file (or
+// no wine), 75 it cannot be executed (a 32-bit Windows program in a prefix without 32-bit support
+// among them).
 int Shell(const std::string& program, const std::vector<std::string>& arguments = {});
 
 // The first executable file of that name in the folders of PATH, or empty text when none has it.

@@ -194,6 +194,48 @@ class TestWinsockStore : public QObject {
         QCOMPARE(Sandbox::read(store.target("Wsock32.dll")), QByteArray("A wsock32"));
     }
 
+    // Wine's prefix holds its libraries in lower case: the swap replaces such an entry under
+    // its own name, read-only as ever, and no second spelling appears beside it.
+    void swapFindsTargetsWithoutRegardToCase_data() {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("Wine's wsock32.dll")
+            << QStringList{"wsock32.dll", "ws2_32.dll"}
+            << QStringList{"Winsock.dll", "ws2_32.dll", "wsock32.dll"};
+        QTest::newRow("both in capitals") << QStringList{"WINSOCK.DLL", "WSOCK32.DLL"}
+                                          << QStringList{"WINSOCK.DLL", "WSOCK32.DLL"};
+        QTest::newRow("a split left by an earlier swap")
+            << QStringList{"Wsock32.dll", "wsock32.dll"}
+            << QStringList{"Winsock.dll", "Wsock32.dll", "wsock32.dll"};
+    }
+    void swapFindsTargetsWithoutRegardToCase() {
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, after);
+        Store store;
+        store.stored("Winsock.001", "A winsock");
+        store.stored("Wsock32.001", "A wsock32");
+        for (const QString& name : present) {
+            const std::string target = store.target(name.toLatin1().constData());
+            Sandbox::write(target, "Wine's own");
+            QCOMPARE(SetAttr(target, vbReadOnly), 0);
+        }
+        QCOMPARE(SwapWinsock("001"), 0);
+        QStringList files = QDir(store.path("system")).entryList(QDir::Files);
+        files.sort();
+        after.sort();
+        QCOMPARE(files, after);
+        const std::string winsock =
+            store.target(after.contains("WINSOCK.DLL") ? "WINSOCK.DLL" : "Winsock.dll");
+        const std::string wsock32 =
+            store.target(after.contains("WSOCK32.DLL") ? "WSOCK32.DLL" : "wsock32.dll");
+        QCOMPARE(Sandbox::read(winsock), QByteArray("A winsock"));
+        QCOMPARE(Sandbox::read(wsock32), QByteArray("A wsock32"));
+        QCOMPARE(Attributes(winsock), 33);
+        QCOMPARE(Attributes(wsock32), 33);
+        if (present.contains("Wsock32.dll"))
+            QCOMPARE(Sandbox::read(store.target("Wsock32.dll")), QByteArray("Wine's own"));
+    }
+
     void swapWithoutWsock32LeavesItsTargetAlone() {
         Store store;
         store.stored("Winsock.003", "C winsock");

@@ -1,4 +1,5 @@
-// The process start: a program at a path, started directly in its own session, not waited for.
+// The process start: a program at a path, started directly in its own session, not waited for;
+// a Windows program through a stand-in wine on PATH.
 
 #include "platform/errors.h"
 #include "platform/process.h"
@@ -24,6 +25,52 @@ QByteArray WaitForFile(const QString& file) {
         QTest::qWait(50);
     return Sandbox::read(file.toStdString());
 }
+
+// Shell has returned; a program it had started would have written its record by now.
+bool NothingRecorded(const QString& file) {
+    QTest::qWait(300);
+    return !QFile::exists(file);
+}
+
+// The start of a Windows program: "MZ", a PE header at 0x40 and the given machine field.
+QByteArray WindowsProgram(quint16 machine) {
+    QByteArray bytes(0x40, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[0x3c] = 0x40;
+    bytes += QByteArray("PE\0\0", 4);
+    bytes += char(machine & 0xff);
+    bytes += char(machine >> 8);
+    return bytes + "rest of the program";
+}
+
+// A stand-in wine in bin/ that records, one per line, its arguments and then WINEDLLOVERRIDES.
+struct WineBox : Sandbox {
+    // PATH holds the stand-in alone, so that the real wine is never reached.
+    WineBox() : path_("PATH", path("bin").toLocal8Bit()) {
+        QDir().mkpath(path("bin"));
+        WriteScript(path("bin/wine"), recorder("wine"));
+    }
+    QByteArray recorder(const QString& name) const {
+        const QByteArray out = path(name).toLocal8Bit();
+        return "{ printf '%s\\n' \"$@\"; echo \"${WINEDLLOVERRIDES-unset}\"; } > '" + out +
+               ".new' && /bin/mv '" + out + ".new' '" + out + "'";
+    }
+    QList<QByteArray> recorded(const QString& name) const {
+        QList<QByteArray> lines = WaitForFile(path(name)).split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+    // A prefix whose syswow64 is empty, as 64-bit Wine alone leaves it, or holds 32-bit Wine.
+    void prefix(bool with32Bit) const {
+        QDir().mkpath(path("prefix/drive_c/windows/syswow64"));
+        if (with32Bit)
+            write(file("prefix/drive_c/windows/syswow64/kernel32.dll"), "library");
+    }
+
+    ScopedVariable path_;
+};
 
 } // namespace
 
@@ -107,6 +154,86 @@ class TestProcess : public QObject {
         QCOMPARE(other, box.file("second/other"));
         QCOMPARE(missing, std::string());
         QCOMPARE(empty, std::string());
+    }
+    // Neither an execute bit nor the name matters: Wine starts the file, and our overrides come
+    // last, after whatever the user's environment already holds.
+    void windowsProgramStartsThroughWine_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QByteArray>("userOverrides");
+        QTest::addColumn<QByteArray>("overrides");
+        const QByteArray ours = "winsock,wsock32=n,b";
+        const QByteArray program64 = WindowsProgram(0x8664);
+        QTest::newRow("no overrides of the user's")
+            << "app.exe" << program64 << QByteArray() << ours;
+        QTest::newRow("empty overrides") << "app.exe" << program64 << QByteArray("") << ours;
+        QTest::newRow("the user's overrides first")
+            << "app.exe" << program64 << QByteArray("mscoree=d;wsock32=b")
+            << "mscoree=d;wsock32=b;" + ours;
+        QTest::newRow("MZ alone, no .exe") << "tool" << QByteArray("MZ") << QByteArray() << ours;
+        QTest::newRow("batch file") << "run.bat" << QByteArray("@echo off") << QByteArray() << ours;
+        QTest::newRow("command file in capitals")
+            << "RUN.CMD" << QByteArray("@echo off") << QByteArray() << ours;
+    }
+    void windowsProgramStartsThroughWine() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, contents);
+        QFETCH(QByteArray, userOverrides);
+        QFETCH(QByteArray, overrides);
+        WineBox box;
+        Sandbox::write(box.file(name), contents);
+        const ScopedVariable user("WINEDLLOVERRIDES", userOverrides);
+        QCOMPARE(Shell(box.file(name), {"a b", "-x"}), 0);
+        QCOMPARE(box.recorded("wine"),
+                 (QList<QByteArray>{box.path(name).toLocal8Bit(), "a b", "-x", overrides}));
+        QCOMPARE(qgetenv("WINEDLLOVERRIDES"), userOverrides);
+    }
+
+    // A native program is started itself, with the environment as it is.
+    void nativeProgramStartsDirectly() {
+        WineBox box;
+        WriteScript(box.path("app.sh"), box.recorder("native"));
+        const ScopedVariable user("WINEDLLOVERRIDES", "mscoree=d");
+        QCOMPARE(Shell(box.file("app.sh"), {"a"}), 0);
+        QCOMPARE(box.recorded("native"), (QList<QByteArray>{"a", "mscoree=d"}));
+        QVERIFY(!QFile::exists(box.path("wine")));
+    }
+
+    void windowsProgramWithoutWine() {
+        WineBox box;
+        QVERIFY(QFile::remove(box.path("bin/wine")));
+        Sandbox::write(box.file("app.exe"), WindowsProgram(0x8664));
+        QCOMPARE(Shell(box.file("app.exe")), int(ErrFileNotFound));
+        QCOMPARE(Shell(box.file("gone.exe")), int(ErrFileNotFound));
+    }
+
+    // A 32-bit program in a prefix without 32-bit support would end at once without a word, so
+    // it is a program that cannot be executed; where 32-bit Wine is there, or the prefix is yet
+    // to be made, Wine starts it.
+    void thirtyTwoBitProgram_data() {
+        QTest::addColumn<quint16>("machine");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("error");
+        QTest::newRow("32-bit, 64-bit Wine alone")
+            << quint16(0x014c) << "64" << int(ErrPathFileAccess);
+        QTest::newRow("32-bit, 32-bit support") << quint16(0x014c) << "both" << 0;
+        QTest::newRow("32-bit, no prefix yet") << quint16(0x014c) << "none" << 0;
+        QTest::newRow("64-bit, 64-bit Wine alone") << quint16(0x8664) << "64" << 0;
+    }
+    void thirtyTwoBitProgram() {
+        QFETCH(quint16, machine);
+        QFETCH(QString, prefix);
+        QFETCH(int, error);
+        WineBox box;
+        if (prefix != "none")
+            box.prefix(prefix == "both");
+        const ScopedVariable winePrefix("WINEPREFIX", box.path("prefix").toLocal8Bit());
+        Sandbox::write(box.file("app.exe"), WindowsProgram(machine));
+        QCOMPARE(Shell(box.file("app.exe")), error);
+        if (error == 0)
+            QCOMPARE(box.recorded("wine").value(0), box.path("app.exe").toLocal8Bit());
+        else
+            QVERIFY(NothingRecorded(box.path("wine")));
     }
 };
 

@@ -11,6 +11,7 @@
 
 #include <QtTest>
 
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace platform;
@@ -116,21 +117,101 @@ class TestPlatform : public QObject {
         QCOMPARE(QDir(sandbox.path("system")).entryList(QDir::Files), QStringList{"b"});
     }
 
-    void systemFolderSources() {
+    void systemFolderFromSetting() {
         Sandbox sandbox;
         char buffer[255];
         QCOMPARE(GetSystemDirectoryA(buffer, sizeof buffer),
                  unsigned(sandbox.systemFolder().size()));
         QCOMPARE(std::string(buffer), sandbox.systemFolder());
+    }
 
-        // Without the setting, the Wine prefix's system32 when it exists, and otherwise nothing.
+    // Without the setting: the folder a 32-bit program of the Wine prefix sees. The prefix is
+    // "home/.wine" without WINEPREFIX, "wine" with it; "-" stands for no System folder.
+    void systemFolderOfWinePrefix_data() {
+        QTest::addColumn<QByteArray>("winePrefix");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("systemFolder");
+        const QString system32 = "drive_c/windows/system32/wsock32.dll";
+        const QString emptyWow64 = "drive_c/windows/syswow64/";
+        const QString filledWow64 = "drive_c/windows/syswow64/kernel32.dll";
+        QTest::newRow("no prefix") << QByteArray("wine") << QStringList{} << "-";
+        QTest::newRow("64-bit prefix without 32-bit support")
+            << QByteArray("wine") << QStringList{system32, emptyWow64}
+            << "wine/drive_c/windows/system32";
+        QTest::newRow("64-bit prefix with 32-bit support")
+            << QByteArray("wine") << QStringList{system32, filledWow64}
+            << "wine/drive_c/windows/syswow64";
+        QTest::newRow("32-bit prefix")
+            << QByteArray("wine") << QStringList{system32} << "wine/drive_c/windows/system32";
+        QTest::newRow("WINEPREFIX unset: ~/.wine")
+            << QByteArray() << QStringList{system32} << "home/.wine/drive_c/windows/system32";
+        // Wine refuses these, so the home's prefix must not stand in for them.
+        QTest::newRow("WINEPREFIX empty") << QByteArray("") << QStringList{system32} << "-";
+        QTest::newRow("WINEPREFIX relative")
+            << QByteArray("relative") << QStringList{system32} << "-";
+    }
+    void systemFolderOfWinePrefix() {
+        QFETCH(QByteArray, winePrefix);
+        QFETCH(QStringList, files);
+        QFETCH(QString, systemFolder);
+        Sandbox sandbox;
         DeleteSetting(kAppKey, "Options", "SystemFolder");
-        qputenv("WINEPREFIX", sandbox.path("wine").toLocal8Bit());
-        QCOMPARE(GetSystemDirectoryA(buffer, sizeof buffer), 0u);
-        QVERIFY(QDir().mkpath(sandbox.path("wine/drive_c/windows/system32")));
-        QVERIFY(GetSystemDirectoryA(buffer, sizeof buffer) > 0);
-        QCOMPARE(std::string(buffer), sandbox.file("wine/drive_c/windows/system32"));
-        qunsetenv("WINEPREFIX");
+        const QString prefix = winePrefix.isNull()    ? sandbox.path("home/.wine")
+                               : winePrefix.isEmpty() ? QString()
+                                                      : sandbox.path(winePrefix);
+        for (const QString& file : files) {
+            QVERIFY(QDir().mkpath(QFileInfo(prefix + "/" + file).path()));
+            if (!file.endsWith('/'))
+                Sandbox::write((prefix + "/" + file).toStdString(), "library");
+        }
+        // The relative prefix would name a real one under the current folder.
+        QVERIFY(QDir::setCurrent(sandbox.path("")));
+        const ScopedVariable home("HOME", sandbox.path("home").toLocal8Bit());
+        const QByteArray value =
+            winePrefix.isNull() || winePrefix == "relative" ? winePrefix : prefix.toLocal8Bit();
+        const ScopedVariable wine("WINEPREFIX", value);
+        char buffer[255] = "untouched";
+        const unsigned length = GetSystemDirectoryA(buffer, sizeof buffer);
+        if (systemFolder == "-") {
+            QCOMPARE(length, 0u);
+            QCOMPARE(std::string(buffer), std::string("untouched"));
+        } else {
+            QCOMPARE(std::string(buffer), sandbox.file(systemFolder));
+            QCOMPARE(length, unsigned(std::strlen(buffer)));
+        }
+    }
+
+    // Found without regard to case; several spellings give the lower-case one, as Wine uses it.
+    void namesInFolder_data() {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("none held")
+            << QStringList{"readme"} << QStringList{"Winsock.dll", "Wsock32.dll"};
+        QTest::newRow("as given") << QStringList{"Winsock.dll", "Wsock32.dll"}
+                                  << QStringList{"Winsock.dll", "Wsock32.dll"};
+        QTest::newRow("lower and upper case") << QStringList{"wsock32.dll", "WINSOCK.DLL"}
+                                              << QStringList{"WINSOCK.DLL", "wsock32.dll"};
+        QTest::newRow("two spellings") << QStringList{"Wsock32.dll", "wsock32.dll", "WSOCK32.DLL"}
+                                       << QStringList{"Winsock.dll", "wsock32.dll"};
+        QTest::newRow("given spelling before another") << QStringList{"WSOCK32.DLL", "Wsock32.dll"}
+                                                       << QStringList{"Winsock.dll", "Wsock32.dll"};
+        QTest::newRow("similar names do not count")
+            << QStringList{"wsock32.dll.bak", "winsock.dl", "xwsock32.dll"}
+            << QStringList{"Winsock.dll", "Wsock32.dll"};
+    }
+    void namesInFolder() {
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, found);
+        Sandbox sandbox;
+        for (const QString& name : present)
+            Sandbox::write(sandbox.systemFolder() + "/" + name.toStdString(), "x");
+        const std::vector<std::string> names =
+            NamesInFolder(sandbox.systemFolder(), {"Winsock.dll", "Wsock32.dll"});
+        QCOMPARE(names.size(), size_t(2));
+        QCOMPARE((QStringList{QString::fromStdString(names[0]), QString::fromStdString(names[1])}),
+                 found);
+        QCOMPARE(NamesInFolder(sandbox.file("gone"), {"Winsock.dll"}),
+                 std::vector<std::string>{"Winsock.dll"});
     }
 
     void messageWithoutDisplayGoesToStandardError() {
