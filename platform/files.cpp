@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,51 @@ int CheckReplaceable(const std::string& target) {
     return ErrNone;
 }
 
+// Follows every symbolic link on the path's last part, so that the file replaced is the one the
+// link leads to (which need not exist yet). A loop of links gives error 76.
+int ResolveLinks(const std::string& path, std::string& resolved) {
+    constexpr int kMaxLinks = 40; // as the kernel allows
+    resolved = path;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(resolved.c_str(), buffer, sizeof buffer);
+        if (length <= 0 || length == static_cast<ssize_t>(sizeof buffer))
+            return ErrNone;
+        const std::string link(buffer, static_cast<size_t>(length));
+        resolved = link.front() == '/' ? link : FolderOf(resolved) + '/' + link;
+    }
+    return ErrorFromErrno(ELOOP);
+}
+
+// The place a replacing write goes to: the file itself, or the one its link leads to, when
+// it can be replaced.
+int ReplaceablePlace(const std::string& target, std::string& path) {
+    if (const int error = ResolveLinks(target, path); error != ErrNone)
+        return error;
+    return CheckReplaceable(path);
+}
+
+// Creates a new file beside path under a name no other file has, the way mkstemp does: random
+// letters, and a new draw whenever the name is taken. Its mode is the usual 0666 less the umask.
+int CreateUniqueFile(const std::string& path, std::string& tempPath) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr int kTries = 100;
+    for (int tries = 0; tries < kTries; ++tries) {
+        unsigned char draw[6];
+        if (::getrandom(draw, sizeof draw, 0) != static_cast<ssize_t>(sizeof draw))
+            return -1;
+        tempPath = path + ".~";
+        for (unsigned char byte : draw)
+            tempPath += kLetters[byte % (sizeof kLetters - 1)];
+        tempPath += '~';
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 int WriteAll(int fd, const std::string& bytes) {
     for (size_t done = 0; done < bytes.size();) {
         const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -75,6 +121,28 @@ int ReadAll(int fd, std::string& bytes) {
     }
 }
 
+// Replaces the file at a place ReplaceablePlace gave through a new file and a rename.
+int ReplaceWith(const std::string& path, const std::string& bytes, Flush flush) {
+    struct stat oldInfo {};
+    const bool replacing = StatPath(path, oldInfo);
+    std::string tempPath;
+    const int out = CreateUniqueFile(path, tempPath);
+    if (out < 0)
+        return ErrorFromErrno(errno);
+    // The umask narrowed the new file's mode; the old file's mode is given back exactly.
+    int error = replacing && ::fchmod(out, oldInfo.st_mode & 0777) != 0 ? ErrorFromErrno(errno)
+                                                                        : WriteAll(out, bytes);
+    if (error == ErrNone && flush == Flush::ToDisk && ::fsync(out) != 0)
+        error = ErrorFromErrno(errno);
+    if (::close(out) != 0 && error == ErrNone)
+        error = ErrorFromErrno(errno);
+    if (error == ErrNone && ::rename(tempPath.c_str(), path.c_str()) != 0)
+        error = ErrorFromErrno(errno);
+    if (error != ErrNone)
+        ::unlink(tempPath.c_str());
+    return error;
+}
+
 } // namespace
 
 bool FileExists(const std::string& path) {
@@ -102,9 +170,17 @@ int FileCopy(const std::string& source, const std::string& target, Flush flush) 
     if (source.empty())
         return ErrFileNotFound;
     // The target is checked first: the access-error rule retries a refused copy.
-    if (const int error = CheckReplaceable(target); error != ErrNone)
+    std::string path;
+    if (const int error = ReplaceablePlace(target, path); error != ErrNone)
         return error;
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only regular files are copied: a pipe would block the open or the read, and a device
+    // might never end. The second check, after the open, covers a source changed meanwhile.
+    struct stat sourceStat {};
+    if (!StatPath(source, sourceStat))
+        return errno == ENOENT ? ErrFileNotFound : ErrorFromErrno(errno);
+    if (!S_ISREG(sourceStat.st_mode))
+        return ErrFileNotFound;
+    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return errno == ENOENT ? ErrFileNotFound : ErrorFromErrno(errno);
     struct stat sourceInfo {};
@@ -113,31 +189,15 @@ int FileCopy(const std::string& source, const std::string& target, Flush flush) 
                                                                              : ErrFileNotFound;
     ::close(in);
     if (error == ErrNone)
-        error = WriteFileReplacing(target, bytes, flush);
+        error = ReplaceWith(path, bytes, flush);
     return error;
 }
 
 int WriteFileReplacing(const std::string& target, const std::string& bytes, Flush flush) {
-    if (const int error = CheckReplaceable(target); error != ErrNone)
+    std::string path;
+    if (const int error = ReplaceablePlace(target, path); error != ErrNone)
         return error;
-    struct stat oldInfo {};
-    const mode_t mode = StatPath(target, oldInfo) ? (oldInfo.st_mode & 0777) : 0666;
-
-    const std::string tempPath = target + ".~" + std::to_string(::getpid()) + "~";
-    ::unlink(tempPath.c_str());
-    const int out = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (out < 0)
-        return ErrorFromErrno(errno);
-    int error = WriteAll(out, bytes);
-    if (error == ErrNone && flush == Flush::ToDisk && ::fsync(out) != 0)
-        error = ErrorFromErrno(errno);
-    if (::close(out) != 0 && error == ErrNone)
-        error = ErrorFromErrno(errno);
-    if (error == ErrNone && ::rename(tempPath.c_str(), target.c_str()) != 0)
-        error = ErrorFromErrno(errno);
-    if (error != ErrNone)
-        ::unlink(tempPath.c_str());
-    return error;
+    return ReplaceWith(path, bytes, flush);
 }
 
 bool SameContents(const std::string& a, const std::string& b) {

@@ -22,9 +22,11 @@ int Kill(const std::string& path);
 enum class Flush { ToDisk, Skip };
 
 // Copies with replacement through a new file in the target's folder and a rename, so the target
-// is always either the old file or the whole new one.
+// is always either the old file or the whole new one. A target that is a symbolic link stays
+// one: the file it leads to is replaced, in that file's folder, and an old file keeps its mode.
+// Only a regular file is copied; any other source is refused at once with error 53.
 int FileCopy(const std::string& source, const std::string& target, Flush flush = Flush::ToDisk);
-// Gives target exactly these bytes the same way, keeping an old target's permissions.
+// Gives target exactly these bytes the same way.
 int WriteFileReplacing(const std::string& target, const std::string& bytes,
                        Flush flush = Flush::ToDisk);
 // True when both are regular files with the same bytes.

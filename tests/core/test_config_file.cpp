@@ -56,6 +56,20 @@ class TestConfigFile : public QObject {
         QCOMPARE(QDir(sandbox.dir.path()).entryList(QDir::Files), QStringList{"home.dat"});
     }
 
+    // A configuration kept elsewhere and reached through a link: saving keeps the link, and
+    // the file it leads to holds the new bytes.
+    void savingThroughALinkKeepsTheLink() {
+        Sandbox sandbox;
+        QVERIFY(QDir().mkpath(sandbox.path("kept")));
+        const std::string kept = sandbox.file("kept/home.dat");
+        QCOMPARE(WriteConfigFile(kept, "old", {}), 0);
+        QVERIFY(QFile::link(sandbox.path("kept/home.dat"), sandbox.path("home.dat")));
+        QCOMPARE(WriteConfigFile(sandbox.file("home.dat"), "Home dial-up", kTwoApplications), 0);
+        QVERIFY(QFileInfo(sandbox.path("home.dat")).isSymLink());
+        QCOMPARE(Sandbox::read(kept), kTwoApplicationsBytes);
+        QCOMPARE(ReadConfigFile(sandbox.file("home.dat")).entries, kTwoApplications);
+    }
+
     void roundTrip_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("count");

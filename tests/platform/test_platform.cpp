@@ -11,10 +11,26 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace platform;
+
+namespace {
+
+QString LinkText(const QString& link) {
+    char buffer[4096];
+    const ssize_t length = ::readlink(link.toLocal8Bit().constData(), buffer, sizeof buffer);
+    return length < 0 ? QString() : QString::fromLocal8Bit(buffer, length);
+}
+
+} // namespace
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -44,6 +60,18 @@ class TestPlatform : public QObject {
         const QByteArray text = Sandbox::read(SettingsFilePath(kAppKey));
         QVERIFY(text.contains("[Options]\nSystemFolder="));
         QVERIFY(text.contains("[Configs]\nDefault=/home/u/a.dat\n"));
+    }
+
+    // A settings file kept elsewhere and linked into the configuration folder stays linked.
+    void settingsFileBehindALink() {
+        Sandbox sandbox;
+        const QString settings = QString::fromStdString(SettingsFilePath(kAppKey));
+        QVERIFY(QFile::rename(settings, sandbox.path("kept.ini")));
+        QVERIFY(QFile::link(sandbox.path("kept.ini"), settings));
+        QCOMPARE(SaveSetting(kAppKey, "Configs", "Default", "/home/u/a.dat"), 0);
+        QVERIFY(QFileInfo(settings).isSymLink());
+        QVERIFY(Sandbox::read(sandbox.file("kept.ini")).contains("Default=/home/u/a.dat"));
+        QCOMPARE(GetSetting(kAppKey, "Options", "SystemFolder", ""), sandbox.systemFolder());
     }
 
     void missingSettingGivesCallersDefault() {
@@ -115,6 +143,146 @@ class TestPlatform : public QObject {
         QCOMPARE(FileCopy(sandbox.file("a"), sandbox.file("system/b")), 0);
         QCOMPARE(Sandbox::read(sandbox.file("system/b")), QByteArray(100000, 'a'));
         QCOMPARE(QDir(sandbox.path("system")).entryList(QDir::Files), QStringList{"b"});
+    }
+
+    // A link to the file is kept, and the file it leads to gets the bytes, in its own folder;
+    // nothing is left behind in either folder.
+    void replacingWritesThroughLinks_data() {
+        QTest::addColumn<QString>("link");   // the text of the link at system/Winsock.dll
+        QTest::addColumn<QString>("target"); // where the bytes must end up
+        QTest::addColumn<bool>("copy");      // FileCopy, or else WriteFileReplacing
+        QTest::newRow("absolute link, copy") << "@/real/w.dll"
+                                             << "real/w.dll" << true;
+        QTest::newRow("absolute link, write") << "@/real/w.dll"
+                                              << "real/w.dll" << false;
+        QTest::newRow("relative link") << "../real/w.dll"
+                                       << "real/w.dll" << false;
+        QTest::newRow("link to a link") << "../real/hop"
+                                        << "real/w.dll" << true;
+        QTest::newRow("link to no file yet") << "../real/new.dll"
+                                             << "real/new.dll" << false;
+    }
+    void replacingWritesThroughLinks() {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(bool, copy);
+        Sandbox sandbox;
+        QVERIFY(QDir().mkpath(sandbox.path("real")));
+        Sandbox::write(sandbox.file("real/w.dll"), "old");
+        QVERIFY(QFile::link("w.dll", sandbox.path("real/hop")));
+        const QString linkText = link.startsWith('@') ? sandbox.dir.path() + link.mid(1) : link;
+        const QString linkPath = sandbox.path("system/Winsock.dll");
+        QVERIFY(::symlink(linkText.toLocal8Bit(), linkPath.toLocal8Bit()) == 0);
+        Sandbox::write(sandbox.file("new.dll"), "new");
+
+        const std::string path = linkPath.toStdString();
+        QCOMPARE(copy ? FileCopy(sandbox.file("new.dll"), path) : WriteFileReplacing(path, "new"),
+                 0);
+        QCOMPARE(LinkText(linkPath), linkText);
+        QCOMPARE(Sandbox::read(sandbox.file(target)), QByteArray("new"));
+        QCOMPARE(QDir(sandbox.path("system")).entryList(QDir::Files | QDir::System),
+                 QStringList{"Winsock.dll"});
+        QStringList real = {"hop", "w.dll"};
+        if (!real.contains(QFileInfo(target).fileName()))
+            real.insert(1, QFileInfo(target).fileName());
+        QCOMPARE(QDir(sandbox.path("real")).entryList(QDir::Files | QDir::System), real);
+    }
+
+    void replacingThroughLinkLoopIsRefused() {
+        Sandbox sandbox;
+        QVERIFY(QFile::link("b", sandbox.path("a")));
+        QVERIFY(QFile::link("a", sandbox.path("b")));
+        QCOMPARE(WriteFileReplacing(sandbox.file("a"), "x"), int(ErrPathNotFound));
+        QCOMPARE(LinkText(sandbox.path("a")), QString("b"));
+        QCOMPARE(QDir(sandbox.dir.path()).entryList(QDir::Files | QDir::System),
+                 (QStringList{"a", "b"}));
+    }
+
+    // The replaced file keeps its mode whatever the umask; a new one gets the umask's.
+    void replacingKeepsTheMode_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("0664, write") << 0664 << false;
+        QTest::newRow("0664, copy") << 0664 << true;
+        QTest::newRow("0600") << 0600 << false;
+        QTest::newRow("0775") << 0775 << true;
+    }
+    void replacingKeepsTheMode() {
+        QFETCH(int, mode);
+        QFETCH(bool, copy);
+        Sandbox sandbox;
+        const std::string source = sandbox.file("source.dll");
+        const std::string file = sandbox.file("home.dat");
+        Sandbox::write(source, "new");
+        Sandbox::write(file, "old");
+        QVERIFY(::chmod(file.c_str(), mode_t(mode)) == 0);
+        const mode_t umaskBefore = ::umask(022);
+        const int error = copy ? FileCopy(source, file) : WriteFileReplacing(file, "new");
+        QCOMPARE(error, 0);
+        QCOMPARE(WriteFileReplacing(sandbox.file("fresh.dat"), "new"), 0);
+        ::umask(umaskBefore);
+        struct stat info {};
+        QVERIFY(::stat(file.c_str(), &info) == 0);
+        QCOMPARE(int(info.st_mode & 0777), mode);
+        QVERIFY(::stat(sandbox.file("fresh.dat").c_str(), &info) == 0);
+        QCOMPARE(int(info.st_mode & 0777), 0644);
+    }
+
+    // The new file's name is one that no file had: a file that happens to have a name like it
+    // is never touched.
+    void replacingLeavesLookalikeNamesAlone() {
+        Sandbox sandbox;
+        const std::string file = sandbox.file("home.dat");
+        const std::string lookalike = file + ".~" + std::to_string(::getpid()) + "~";
+        Sandbox::write(lookalike, "someone's file");
+        QCOMPARE(WriteFileReplacing(file, "new"), 0);
+        QCOMPARE(Sandbox::read(lookalike), QByteArray("someone's file"));
+        QCOMPARE(Sandbox::read(file), QByteArray("new"));
+        QCOMPARE(QDir(sandbox.dir.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    // Anything but a regular file is refused at once as a source, before it is opened: a pipe
+    // would block the copy for good, a device might never end.
+    void copyTakesOnlyRegularFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "fifo";
+        QTest::newRow("character device") << "device";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("link to a pipe") << "link";
+    }
+    void copyTakesOnlyRegularFiles() {
+        QFETCH(QString, kind);
+        Sandbox sandbox;
+        const std::string fifo = sandbox.file("pipe");
+        QVERIFY(::mkfifo(fifo.c_str(), 0600) == 0);
+        QVERIFY(QFile::link("pipe", sandbox.path("link")));
+        const std::string source = kind == "fifo"     ? fifo
+                                   : kind == "device" ? std::string("/dev/zero")
+                                   : kind == "folder" ? sandbox.file("program")
+                                                      : sandbox.file("link");
+        const std::string target = sandbox.file("system/Winsock.dll");
+        Sandbox::write(target, "old");
+
+        // Should the copy block on the pipe after all, a writer set free ends it, and the test
+        // fails instead of hanging.
+        std::atomic<bool> setFree = false;
+        std::jthread guard([&](std::stop_token stop) {
+            std::mutex mutex;
+            std::unique_lock lock(mutex);
+            if (std::condition_variable_any().wait_for(lock, stop, std::chrono::seconds(10),
+                                                       [&] { return stop.stop_requested(); }))
+                return;
+            setFree = true;
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        });
+        QCOMPARE(FileCopy(source, target), int(ErrFileNotFound));
+        guard.request_stop();
+        guard.join();
+        QVERIFY2(!setFree, "the copy blocked on its source");
+        QCOMPARE(Sandbox::read(target), QByteArray("old"));
+        QCOMPARE(QDir(sandbox.path("system")).entryList(QDir::Files), QStringList{"Winsock.dll"});
     }
 
     void systemFolderFromSetting() {
