@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws Quilldesk's pictures: the toolbar images as 16-colour pixel art (standard library only)
-and the splash logo and program icon with ImageMagick's convert. Run from anywhere; the files are
+and the splash logo, the maker's logo and the program icon with ImageMagick's convert. Run from anywhere; the files are
 written beside this script."""
 
 import os
@@ -189,6 +189,25 @@ def splash_logo(path):
         "+dither", "-colors", "256", "PNG8:" + path)
 
 
+def maker_logo(path):
+    """73 x 33: the head of a fennec fox, the maker's emblem; the About window writes "nick"
+    beside it, so that the two read "Fennick"."""
+    outline, fur, ear, cheek, dark = "#5a3c1c", "#e3b877", "#f2b8a8", "#fbf1dc", "#201008"
+    convert(
+        "-size", "73x33", "xc:none",
+        "-stroke", outline, "-strokewidth", "1", "-fill", fur,
+        "-draw", "polygon 27,17 3,1 8,13 20,24", "-draw", "polygon 45,17 69,1 64,13 52,24",
+        "-stroke", "none", "-fill", ear,
+        "-draw", "polygon 25,16 8,5 11,12 20,21", "-draw", "polygon 47,16 64,5 61,12 52,21",
+        "-stroke", outline, "-fill", fur,
+        "-draw", "polygon 22,14 36,11 50,14 54,21 43,28 36,32 29,28 18,21",
+        "-stroke", "none", "-fill", cheek, "-draw", "polygon 26,22 36,20 46,22 41,28 36,31 31,28",
+        "-fill", dark, "-draw", "ellipse 29,18 2,2 0,360", "-draw", "ellipse 43,18 2,2 0,360",
+        "-draw", "polygon 34,29 38,29 36,32",
+        "-fill", "white", "-draw", "point 29,17", "-draw", "point 43,17",
+        "PNG32:" + path)
+
+
 def program_icon(path, size):
     s = size / 48
     convert(
@@ -207,6 +226,7 @@ def main():
     for key, draw in images.items():
         write_png(os.path.join(HERE, f"toolbar_{key}.png"), draw())
     splash_logo(os.path.join(HERE, "splash.png"))
+    maker_logo(os.path.join(HERE, "fennick.png"))
     for size in (32, 48):
         program_icon(os.path.join(HERE, f"quilldesk_{size}.png"), size)
 
