@@ -1,6 +1,7 @@
 #include "mdiMain.h"
 
 #include "config_table.h"
+#include "frmAbout.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/system_colors.h"
 #include "platform/gui/twips.h"
@@ -216,6 +217,7 @@ void mdiMain::BuildHelpMenu() {
     mnu_Search = AddEntry(mnu_Help, "mnu_Search", "&Search For Help On...");
     mnu_seperator = AddSeparator(mnu_Help, "mnu_seperator");
     mnu_About = AddEntry(mnu_Help, "mnu_About", "&About Quillet");
+    connect(mnu_About, &QAction::triggered, this, [this] { ShowAbout(*this); });
 }
 
 void mdiMain::LayoutTopBar() {
