@@ -94,3 +94,16 @@ class ScopedVariable {
     bool wasSet_;
     QByteArray old_;
 };
+
+// The start of a Windows program: "MZ", a PE header at 0x40 and the given machine field
+// (0x014c a 32-bit program, 0x8664 a 64-bit one).
+inline QByteArray WindowsProgram(quint16 machine) {
+    QByteArray bytes(0x40, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[0x3c] = 0x40;
+    bytes += QByteArray("PE\0\0", 4);
+    bytes += char(machine & 0xff);
+    bytes += char(machine >> 8);
+    return bytes + "rest of the program";
+}

@@ -32,18 +32,6 @@ bool NothingRecorded(const QString& file) {
     return !QFile::exists(file);
 }
 
-// The start of a Windows program: "MZ", a PE header at 0x40 and the given machine field.
-QByteArray WindowsProgram(quint16 machine) {
-    QByteArray bytes(0x40, '\0');
-    bytes[0] = 'M';
-    bytes[1] = 'Z';
-    bytes[0x3c] = 0x40;
-    bytes += QByteArray("PE\0\0", 4);
-    bytes += char(machine & 0xff);
-    bytes += char(machine >> 8);
-    return bytes + "rest of the program";
-}
-
 // A stand-in wine in bin/ that records, one per line, its arguments and then WINEDLLOVERRIDES.
 struct WineBox : Sandbox {
     // PATH holds the stand-in alone, so that the real wine is never reached.

@@ -467,6 +467,23 @@ class TestQuillstart : public QObject {
         QVERIFY(NothingStarted(box));
     }
 
+    // 64-bit Wine alone would end a 32-bit program at once without a word: the user is told
+    // that it could not be started instead, and Wine is not run.
+    void thirtyTwoBitProgramWithout32BitWine() {
+        LauncherSandbox box;
+        LauncherSandbox::writeScript(box.path("bin/wine"), "touch '" + box.marker() + "'");
+        QVERIFY(QDir().mkpath(box.path("prefix/drive_c/windows/syswow64")));
+        const QString program = box.path("apps/old.exe");
+        LauncherSandbox::write(program.toStdString(), WindowsProgram(0x014c));
+        box.defaultConfig({LauncherSandbox::Entry(program)});
+        box.stored("001");
+        box.run({program}, {"WINEPREFIX=" + box.path("prefix")});
+        QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::CommandDoesntExsist}));
+        QCOMPARE(box.exitCode, 1);
+        QVERIFY(box.swapped("001"));
+        QVERIFY(NothingStarted(box));
+    }
+
     void swapFails_data() {
         QTest::addColumn<QString>("systemFolder");
         QTest::addColumn<bool>("message");
