@@ -18,6 +18,9 @@ struct ConfigSlot {
     std::vector<std::string> WinsockFiles;
     std::vector<std::string> Wsock32Files;
     std::vector<std::string> StoreIds;
+    // The StoreIds of removed entries: their stored copies go when the configuration is saved,
+    // so a saved file never names copies that are gone.
+    std::vector<std::string> RemovedStoreIds;
 };
 
 // The open configurations and their windows, with the same bounds; slot 0 never holds one.
@@ -28,5 +31,19 @@ extern std::int16_t CurrentSlot;
 
 // Leaves both arrays with exactly one element each, slot 0, and no configuration current.
 void PrepareConfigTable();
+
+// Gives the lowest free slot whose window is no longer open, or a new one at the end, marks it
+// in use and makes it current. A reused slot gets a fresh window when it is next loaded.
+std::int16_t FindFreeSlot();
+
+// Gives the four arrays a single empty element each and forgets the removed entries.
+void ClearSlotEntries(ConfigSlot& slot);
+
+// A configuration window that is loaded and not hidden: the user still sees it.
+bool WindowOpen(const QWidget* window);
+
+// Every configuration window still open takes its slot back, after its close question had
+// freed it and another window then refused to close.
+void KeepOpenWindowsInUse();
 
 } // namespace manager

@@ -286,6 +286,7 @@ void mdiMain::UnloadOtherWindows() {
 
 void mdiMain::closeEvent(QCloseEvent* event) {
     if (!ChildrenMayClose()) {
+        KeepOpenWindowsInUse();
         event->ignore();
         return;
     }

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "config_command.h"
 #include "config_table.h"
 #include "core/winsock_store.h"
 #include "frmStartUp.h"
@@ -62,6 +63,7 @@ void Main(const StartUpWatcher& watcher) {
     }
     done(4);
     auto* main = new mdiMain;
+    ConnectConfigCommand(*main);
     done(5);
     // Without a store folder the program still starts; the commands that need it report it.
     core::EnsureStoreFolder();

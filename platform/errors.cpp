@@ -24,4 +24,31 @@ int ErrorFromErrno(int err) {
     }
 }
 
+std::string ErrorDescription(int number) {
+    const char* text = "Application-defined or object-defined error";
+    switch (number) {
+    case ErrFileNotFound:
+        text = "File not found";
+        break;
+    case ErrDeviceIO:
+        text = "Device I/O error";
+        break;
+    case ErrDiskFull:
+        text = "Disk full";
+        break;
+    case ErrInputPastEnd:
+        text = "Input past end of file";
+        break;
+    case ErrPathFileAccess:
+        text = "Path/File access error";
+        break;
+    case ErrPathNotFound:
+        text = "Path not found";
+        break;
+    default:
+        break;
+    }
+    return "Error " + std::to_string(number) + ": " + text + ".";
+}
+
 } // namespace platform

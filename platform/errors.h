@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace platform {
 
 // The numbered errors of the file and dialog operations; 0 means the operation worked.
@@ -17,5 +19,8 @@ enum ErrorNumber : int {
 
 // Maps a POSIX errno to the nearest numbered error.
 int ErrorFromErrno(int err);
+
+// The error's number and its usual description, for telling the user what went wrong.
+std::string ErrorDescription(int number);
 
 } // namespace platform

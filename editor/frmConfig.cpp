@@ -1,0 +1,405 @@
+#include "frmConfig.h"
+
+#include "core/winsock_store.h"
+#include "manager/config_command.h"
+#include "manager/help_commands.h"
+#include "manager/mdiMain.h"
+#include "platform/errors.h"
+#include "platform/gui/common_dialog.h"
+#include "platform/gui/loaded_windows.h"
+#include "platform/gui/tag.h"
+#include "platform/gui/twips.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "platform/settings.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+
+namespace editor {
+
+using namespace manager;
+using namespace platform;
+using namespace platform::gui;
+
+namespace {
+
+// The room between the list and the buttons on its right, and below the list.
+constexpr int kListGap = 200;
+constexpr int kListBottom = 270;
+constexpr int kListTrim = 25;
+constexpr int kMarkerGap = 80;
+constexpr int kSaveIndent = 240;
+
+// A size that would come out negative is refused, as the window layer refuses it.
+void AssignSize(int& size, int value) {
+    if (value >= 0)
+        size = value;
+}
+
+QRect Pixels(const TwipsRect& twips) {
+    return QRect(TwipsToPixels(twips.left), TwipsToPixels(twips.top), TwipsToPixels(twips.width),
+                 TwipsToPixels(twips.height));
+}
+
+QString WithoutAccessKey(QString text) {
+    return text.remove('&').remove(':');
+}
+
+} // namespace
+
+ConfigLayout DesignLayout() {
+    ConfigLayout design;
+    design.Label1 = {120, 120, 1572, 252};
+    design.txtName = {120, 360, 3972, 288};
+    design.cmdDefault = {4275, 360, 1332, 288};
+    design.lblDefault = {4320, 360, 1332, 492};
+    design.Label2 = {120, 960, 3852, 252};
+    design.lstWinsocks = {120, 1200, 3852, 2928};
+    design.cmdAdd = {4200, 1200, 1452, 372};
+    design.cmdEdit = {4200, 1680, 1452, 372};
+    design.cmdRemove = {4200, 2160, 1452, 372};
+    design.cmdSwap = {4200, 2640, 1452, 372};
+    design.cmdSave = {4440, 3240, 852, 372};
+    design.cmdHelp = {4440, 3720, 852, 372};
+    return design;
+}
+
+ConfigLayout ComputeConfigLayout(ConfigLayout c, int W, int H) {
+    const int M = c.txtName.left;
+    AssignSize(c.lstWinsocks.width, W - (2 * M + c.cmdAdd.width + kListGap));
+    AssignSize(c.lstWinsocks.height, H - (c.lstWinsocks.top + kListBottom));
+    AssignSize(c.lstWinsocks.height, c.lstWinsocks.height - kListTrim);
+    c.lblDefault.left = W - (c.lblDefault.width + kMarkerGap + M);
+    c.cmdDefault.left = c.lblDefault.left;
+    AssignSize(c.txtName.width, W - (3 * M + kMarkerGap + c.lblDefault.width));
+    c.cmdAdd.left = 2 * c.lstWinsocks.left + c.lstWinsocks.width;
+    c.cmdEdit.left = c.cmdAdd.left;
+    c.cmdRemove.left = c.cmdAdd.left;
+    c.cmdSwap.left = c.cmdAdd.left;
+    c.cmdSave.left = c.cmdAdd.left + kSaveIndent;
+    c.cmdHelp.left = c.cmdSave.left;
+    return c;
+}
+
+frmConfig* ConfigWindow(int slot) {
+    if (slot < 1 || slot >= static_cast<int>(ConfigWindows.size()))
+        return nullptr;
+    auto* window = qobject_cast<frmConfig*>(ConfigWindows[slot].data());
+    return window != nullptr && IsLoaded(window) ? window : nullptr;
+}
+
+frmConfig::frmConfig(QMdiArea* area)
+    : Label1(new QLabel(this)), txtName(new QLineEdit(this)), cmdDefault(new QPushButton(this)),
+      lblDefault(new QLabel(this)), Label2(new QLabel(this)), lstWinsocks(new QListWidget(this)),
+      cmdAdd(new QPushButton(this)), cmdEdit(new QPushButton(this)),
+      cmdRemove(new QPushButton(this)), cmdSwap(new QPushButton(this)),
+      cmdSave(new QPushButton(this)), cmdHelp(new QPushButton(this)), Controls(DesignLayout()) {
+    setObjectName("frmConfig");
+    Load(this, "frmConfig");
+    BuildControls();
+    if (area != nullptr) {
+        frame_ = area->addSubWindow(this);
+        frame_->hide();
+        connect(frame_, &QMdiSubWindow::aboutToActivate, this, &frmConfig::Form_Activate);
+    }
+    SetOuterSize(kDesignWidth, kDesignHeight);
+    if (PixelsToTwips(Outer()->height()) < kLoadMinimumHeight)
+        SetOuterSize(kDesignWidth, kLoadMinimumHeight);
+    LayoutControls();
+}
+
+frmConfig::~frmConfig() {
+    Form_Unload();
+}
+
+void frmConfig::BuildControls() {
+    const struct {
+        QWidget* control;
+        const char* name;
+    } names[] = {{Label1, "Label1"},       {txtName, "txtName"},     {cmdDefault, "cmdDefault"},
+                 {lblDefault, "lblDefault"}, {Label2, "Label2"},     {lstWinsocks, "lstWinsocks"},
+                 {cmdAdd, "cmdAdd"},       {cmdEdit, "cmdEdit"},     {cmdRemove, "cmdRemove"},
+                 {cmdSwap, "cmdSwap"},     {cmdSave, "cmdSave"},     {cmdHelp, "cmdHelp"}};
+    for (const auto& [control, name] : names)
+        control->setObjectName(name);
+
+    Label1->setText("&Configuration Name:");
+    Label1->setBuddy(txtName);
+    txtName->setAccessibleName(WithoutAccessKey(Label1->text()));
+    Label2->setText("Re&gistered Applications:");
+    Label2->setBuddy(lstWinsocks);
+    lstWinsocks->setAccessibleName(WithoutAccessKey(Label2->text()));
+    lstWinsocks->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    lblDefault->setText("This is the default configuration.");
+    lblDefault->setAlignment(Qt::AlignCenter);
+    lblDefault->setWordWrap(true);
+    lblDefault->hide();
+
+    const struct {
+        QPushButton* button;
+        const char* text;
+    } buttons[] = {{cmdDefault, "Set &Default"},   {cmdAdd, "&Add Winsock..."},
+                   {cmdEdit, "&Edit Winsock..."}, {cmdRemove, "&Remove Winsock"},
+                   {cmdSwap, "S&wap Now"},        {cmdSave, "&Save"},
+                   {cmdHelp, "&Help"}};
+    for (const auto& [button, text] : buttons) {
+        button->setText(text);
+        button->setAccessibleName(WithoutAccessKey(text));
+    }
+    cmdSave->setDefault(true);
+    SetCommandsEnabled(false);
+
+    connect(txtName, &QLineEdit::textChanged, this, &frmConfig::txtName_Change);
+    connect(lstWinsocks, &QListWidget::itemSelectionChanged, this, &frmConfig::lstWinsocks_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmConfig::cmdRemove_Click);
+    connect(cmdSwap, &QPushButton::clicked, this, &frmConfig::cmdSwap_Click);
+    connect(cmdDefault, &QPushButton::clicked, this, &frmConfig::cmdDefault_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmConfig::cmdSave_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmConfig::cmdHelp_Click);
+    PlaceControls();
+}
+
+QWidget* frmConfig::Outer() const {
+    return frame_ != nullptr ? static_cast<QWidget*>(frame_) : const_cast<frmConfig*>(this);
+}
+
+void frmConfig::SetOuterSize(int width, int height) {
+    Outer()->resize(TwipsToPixels(width), TwipsToPixels(height));
+}
+
+void frmConfig::ShowWindow() {
+    show();
+    Outer()->show();
+    if (frame_ != nullptr && frame_->mdiArea() != nullptr)
+        frame_->mdiArea()->setActiveSubWindow(frame_);
+}
+
+void frmConfig::PlaceControls() {
+    const std::pair<QWidget*, const TwipsRect*> places[] = {
+        {Label1, &Controls.Label1},       {txtName, &Controls.txtName},
+        {cmdDefault, &Controls.cmdDefault}, {lblDefault, &Controls.lblDefault},
+        {Label2, &Controls.Label2},       {lstWinsocks, &Controls.lstWinsocks},
+        {cmdAdd, &Controls.cmdAdd},       {cmdEdit, &Controls.cmdEdit},
+        {cmdRemove, &Controls.cmdRemove}, {cmdSwap, &Controls.cmdSwap},
+        {cmdSave, &Controls.cmdSave},     {cmdHelp, &Controls.cmdHelp}};
+    for (const auto& [control, place] : places)
+        control->setGeometry(Pixels(*place));
+}
+
+void frmConfig::LayoutControls() {
+    if (Outer()->isMinimized() || InLayout == -1)
+        return;
+    InLayout = -1;
+    Controls = ComputeConfigLayout(Controls, PixelsToTwips(Outer()->width()),
+                                   PixelsToTwips(Outer()->height()));
+    PlaceControls();
+    InLayout = 0;
+}
+
+void frmConfig::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayoutControls();
+}
+
+// Enter anywhere in the window presses Save, its default button.
+void frmConfig::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        cmdSave->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+int frmConfig::ListIndex() const {
+    const QList<QListWidgetItem*> selected = lstWinsocks->selectedItems();
+    return selected.isEmpty() ? -1 : lstWinsocks->row(selected.first());
+}
+
+void frmConfig::AppendEntry(ConfigSlot& slot, const core::ApplicationEntry& entry) {
+    lstWinsocks->addItem(QString::fromLocal8Bit(entry.name));
+    const auto n = static_cast<std::size_t>(lstWinsocks->count() - 1);
+    for (auto* array : {&slot.Commands, &slot.WinsockFiles, &slot.Wsock32Files, &slot.StoreIds})
+        if (array->size() < n + 1)
+            array->resize(n + 1);
+    slot.Commands[n] = entry.command;
+    slot.WinsockFiles[n] = entry.winsockSource;
+    slot.StoreIds[n] = core::FixedStoreId(entry.storeId);
+    slot.Wsock32Files[n] = entry.wsock32Source;
+}
+
+std::vector<core::ApplicationEntry> frmConfig::Entries(const ConfigSlot& slot) const {
+    std::vector<core::ApplicationEntry> entries;
+    for (int i = 0; i < lstWinsocks->count(); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        entries.push_back({lstWinsocks->item(i)->text().toLocal8Bit().toStdString(),
+                           slot.Commands[at], slot.WinsockFiles[at],
+                           core::FixedStoreId(slot.StoreIds[at]), slot.Wsock32Files[at]});
+    }
+    return entries;
+}
+
+void frmConfig::ClearList() {
+    const QSignalBlocker quiet(lstWinsocks);
+    lstWinsocks->clear();
+}
+
+void frmConfig::ShowDefaultMarker(bool isDefault) {
+    lblDefault->setVisible(isDefault);
+    cmdDefault->setVisible(!isDefault);
+}
+
+void frmConfig::SetCommandsEnabled(bool enabled) {
+    for (QPushButton* button : {cmdEdit, cmdRemove, cmdSwap})
+        button->setEnabled(enabled);
+}
+
+bool frmConfig::SelectionTest() {
+    if (lstWinsocks->count() == 0 || ListIndex() == -1) {
+        SetCommandsEnabled(false);
+        return false;
+    }
+    return true;
+}
+
+std::int16_t frmConfig::TagSlot() const {
+    return static_cast<std::int16_t>(Tag(*this).toInt());
+}
+
+void frmConfig::Form_Activate() {
+    if (!Tag(*this).isEmpty())
+        CurrentSlot = TagSlot();
+    if (mdiMain* main = MainWindow())
+        main->Buttons("SAVE")->setEnabled(true);
+}
+
+void frmConfig::closeEvent(QCloseEvent* event) {
+    event->setAccepted(Form_QueryUnload());
+}
+
+bool frmConfig::Form_QueryUnload() {
+    if (Tag(*this).trimmed().isEmpty())
+        SetTag(*this, QString::number(CurrentSlot));
+    const std::int16_t s = TagSlot();
+    if (s < 1 || s >= static_cast<int>(ConfigSlots.size()))
+        return true;
+    if (ConfigSlots[s].Free == -1 || ConfigSlots[s].Changed != -1)
+        return true;
+    const std::string question = "Save changes to " + windowTitle().toLocal8Bit().toStdString() + "?";
+    const int answer = MsgBox(question, vbYesNoCancel + vbQuestion, "Save Changes");
+    if (answer == vbCancel)
+        return false;
+    if (answer == vbYes) {
+        SetMousePointer(vbHourglass);
+        const std::int16_t before = CurrentSlot;
+        CurrentSlot = s;
+        ConfigCommand("SAVE");
+        CurrentSlot = before;
+        SetMousePointer(vbDefault);
+        // Not saved (the save dialog cancelled, or the write failed): the changes stay open.
+        if (ConfigSlots[s].Changed == -1)
+            return false;
+    }
+    ConfigSlots[s].Free = -1;
+    return true;
+}
+
+void frmConfig::Form_Unload() {
+    const std::int16_t s = TagSlot();
+    if (s < 1 || s >= static_cast<int>(ConfigSlots.size()))
+        return;
+    // A slot already handed to a new window is that window's.
+    if (ConfigWindows[s] == this)
+        ConfigSlots[s].Free = -1;
+    for (std::size_t slot = 1; slot < ConfigSlots.size(); ++slot)
+        if (ConfigSlots[slot].Free != -1)
+            return;
+    if (mdiMain* main = MainWindow())
+        main->Buttons("SAVE")->setEnabled(false);
+    CurrentSlot = 0;
+}
+
+void frmConfig::txtName_Change() {
+    if (CurrentSlot > 0 && CurrentSlot < static_cast<int>(ConfigSlots.size()))
+        ConfigSlots[CurrentSlot].Changed = -1;
+}
+
+void frmConfig::lstWinsocks_Click() {
+    SetCommandsEnabled(ListIndex() != -1);
+}
+
+void frmConfig::cmdRemove_Click() {
+    if (!SelectionTest())
+        return;
+    SetMousePointer(vbHourglass);
+    ConfigSlot& slot = ConfigSlots[CurrentSlot];
+    const auto i = static_cast<std::size_t>(ListIndex());
+    const auto count = static_cast<std::size_t>(lstWinsocks->count());
+    slot.RemovedStoreIds.push_back(slot.StoreIds[i]);
+    for (auto* array : {&slot.StoreIds, &slot.WinsockFiles, &slot.Commands, &slot.Wsock32Files}) {
+        (*array)[i].clear();
+        for (std::size_t j = i; j + 2 <= count; ++j)
+            (*array)[j] = (*array)[j + 1];
+    }
+    {
+        const QSignalBlocker quiet(lstWinsocks);
+        delete lstWinsocks->takeItem(static_cast<int>(i));
+        lstWinsocks->clearSelection();
+        lstWinsocks->setCurrentRow(-1);
+    }
+    slot.Changed = -1;
+    SetMousePointer(vbDefault);
+}
+
+void frmConfig::cmdSwap_Click() {
+    if (!SelectionTest())
+        return;
+    SetMousePointer(vbHourglass);
+    core::SwapWinsock(ConfigSlots[CurrentSlot].StoreIds[static_cast<std::size_t>(ListIndex())]);
+    SetMousePointer(vbDefault);
+}
+
+void frmConfig::cmdDefault_Click() {
+    SetMousePointer(vbHourglass);
+    if (ConfigSlots[CurrentSlot].FileName.empty()) {
+        const std::string question =
+            std::string("You must save this comfiguration before you set it as default.") +
+            vbCrLf + vbCrLf + "Would you like to save it now?";
+        if (MsgBox(question, vbYesNoCancel + vbQuestion, "Save Configuration") != vbYes) {
+            SetMousePointer(vbDefault);
+            return;
+        }
+        ConfigCommand("SAVE");
+        if (ConfigSlots[CurrentSlot].FileName.empty()) {
+            SetMousePointer(vbDefault);
+            return;
+        }
+    }
+    const std::string path = ConfigSlots[CurrentSlot].FileName;
+    if (const int error = SaveSetting(kAppKey, "Configs", "Default", path); error != ErrNone) {
+        MsgBox("The default configuration could not be recorded in" + std::string(vbCrLf) +
+                   SettingsFilePath(kAppKey) + vbCrLf + vbCrLf + ErrorDescription(error),
+               vbOKOnly + vbExclamation, "Set Default");
+        SetMousePointer(vbDefault);
+        return;
+    }
+    for (int slot = 1; slot < static_cast<int>(ConfigWindows.size()); ++slot)
+        if (frmConfig* window = ConfigWindow(slot))
+            window->ShowDefaultMarker(ConfigSlots[slot].FileName == path);
+    ShowDefaultMarker(true);
+    SetMousePointer(vbDefault);
+}
+
+void frmConfig::cmdSave_Click() {
+    SetMousePointer(vbHourglass);
+    ConfigCommand("SAVE");
+    SetMousePointer(vbDefault);
+}
+
+void frmConfig::cmdHelp_Click() {
+    HelpRequest(HELP_CONTEXT, {}, 5);
+}
+
+} // namespace editor

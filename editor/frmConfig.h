@@ -1,0 +1,139 @@
+#pragma once
+
+#include "core/config_file.h"
+#include "manager/config_table.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+namespace editor {
+
+// A control's place in twips.
+struct TwipsRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const TwipsRect&) const = default;
+};
+
+// The places of the configuration window's controls, in twips.
+struct ConfigLayout {
+    TwipsRect Label1;
+    TwipsRect txtName;
+    TwipsRect cmdDefault;
+    TwipsRect lblDefault;
+    TwipsRect Label2;
+    TwipsRect lstWinsocks;
+    TwipsRect cmdAdd;
+    TwipsRect cmdEdit;
+    TwipsRect cmdRemove;
+    TwipsRect cmdSwap;
+    TwipsRect cmdSave;
+    TwipsRect cmdHelp;
+
+    bool operator==(const ConfigLayout&) const = default;
+};
+
+// The places at design.
+ConfigLayout DesignLayout();
+
+// The places after a resize to this outer width and height: the list grows with the window and
+// the controls on the right follow its edge. A width or height that would come out negative is
+// not assigned, and the steps after it still run.
+ConfigLayout ComputeConfigLayout(ConfigLayout controls, int outerWidth, int outerHeight);
+
+// One open configuration: its name, its registered applications and the commands on them.
+class frmConfig : public QWidget {
+    Q_OBJECT
+
+  public:
+    // Loads the window hidden, as a child of the area when there is one.
+    explicit frmConfig(QMdiArea* area);
+    // Unloading frees the window's slot.
+    ~frmConfig() override;
+
+    static constexpr int kDesignWidth = 5772;
+    static constexpr int kDesignHeight = 4200;
+    static constexpr int kLoadMinimumHeight = 4524;
+
+    QLabel* Label1;
+    QLineEdit* txtName;
+    QPushButton* cmdDefault;
+    QLabel* lblDefault;
+    QLabel* Label2;
+    QListWidget* lstWinsocks;
+    QPushButton* cmdAdd;
+    QPushButton* cmdEdit;
+    QPushButton* cmdRemove;
+    QPushButton* cmdSwap;
+    QPushButton* cmdSave;
+    QPushButton* cmdHelp;
+
+    // -1 while LayoutControls runs.
+    std::int16_t InLayout = 0;
+    // Where the controls stand, in twips.
+    ConfigLayout Controls;
+
+    // The window as the user sees it: its frame in the main window, or itself.
+    QWidget* Outer() const;
+    void ShowWindow();
+    // The outer size in twips.
+    void SetOuterSize(int width, int height);
+
+    void LayoutControls();
+
+    // The selected list index, or -1.
+    int ListIndex() const;
+    // Adds the application at the end of the list and at the same index of the slot's arrays,
+    // growing them as needed.
+    void AppendEntry(manager::ConfigSlot& slot, const core::ApplicationEntry& entry);
+    // The list's entries with their slot's data, in list order.
+    std::vector<core::ApplicationEntry> Entries(const manager::ConfigSlot& slot) const;
+    // Empties the list without the click that a change of selection would give.
+    void ClearList();
+    // Shows the default label, or the Set Default button.
+    void ShowDefaultMarker(bool isDefault);
+
+    // Disables Edit, Remove and Swap Now and gives false when no entry is selected.
+    bool SelectionTest();
+
+    void Form_Activate();
+    // The close question: true when the window may close.
+    bool Form_QueryUnload();
+    void Form_Unload();
+    void txtName_Change();
+    void lstWinsocks_Click();
+    void cmdRemove_Click();
+    void cmdSwap_Click();
+    void cmdDefault_Click();
+    void cmdSave_Click();
+    void cmdHelp_Click();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void BuildControls();
+    void PlaceControls();
+    void SetCommandsEnabled(bool enabled);
+    std::int16_t TagSlot() const;
+
+    QMdiSubWindow* frame_ = nullptr;
+};
+
+// The slot's window while it is loaded, or none.
+frmConfig* ConfigWindow(int slot);
+
+} // namespace editor

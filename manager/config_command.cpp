@@ -1,0 +1,206 @@
+#include "config_command.h"
+
+#include "config_table.h"
+#include "core/config_file.h"
+#include "core/winsock_store.h"
+#include "editor/frmConfig.h"
+#include "file_dialogs.h"
+#include "mdiMain.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/gui/tag.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "platform/settings.h"
+
+#include <cstring>
+
+namespace manager {
+
+using editor::frmConfig;
+using namespace platform;
+using namespace platform::gui;
+
+namespace {
+
+constexpr const char* kNoDefault = "NONE.";
+
+bool Begins(const QString& command, const char* word) {
+    return command.left(static_cast<int>(std::strlen(word))).compare(word, Qt::CaseInsensitive) ==
+           0;
+}
+
+std::string DefaultSetting() {
+    return GetSetting(kAppKey, "Configs", "Default", kNoDefault);
+}
+
+frmConfig* LoadSlotWindow(std::int16_t slot) {
+    if (frmConfig* window = editor::ConfigWindow(slot))
+        return window;
+    mdiMain* main = MainWindow();
+    auto* window = new frmConfig(main != nullptr ? main->mdiArea : nullptr);
+    ConfigWindows[slot] = window;
+    return window;
+}
+
+// Turns "DEFAULT" into the default file's path or into "OPEN"; false when the command ends.
+bool TakeDefault(QString& command) {
+    std::string path = DefaultSetting();
+    if (!FileExists(path)) {
+        SaveSetting(kAppKey, "Configs", "Default", "");
+        path = kNoDefault;
+    }
+    if (path.empty() || path == kNoDefault) {
+        const int answer = MsgBox("There is no default configuration. Would you like to open a "
+                                  "regular configuration instead?",
+                                  vbYesNoCancel + vbQuestion, "No Default Configuration");
+        if (answer != vbYes)
+            return false;
+        command = "OPEN";
+        return true;
+    }
+    command = QString::fromLocal8Bit(path);
+    return true;
+}
+
+void NewConfig() {
+    const std::int16_t s = FindFreeSlot();
+    ConfigSlot& slot = ConfigSlots[s];
+    slot.FileName.clear();
+    ClearSlotEntries(slot);
+    frmConfig* window = LoadSlotWindow(s);
+    SetTag(*window, QString::number(s));
+    window->setWindowTitle("Untitled");
+    slot.Changed = 0;
+    window->ShowWindow();
+}
+
+void TellWriteFailed(const std::string& path, int error) {
+    MsgBox("The configuration could not be saved as" + std::string(vbCrLf) + path + vbCrLf +
+               vbCrLf + ErrorDescription(error) + vbCrLf + vbCrLf +
+               "Nothing was written, and the configuration keeps its changes.",
+           vbOKOnly + vbExclamation, "Configuration Not Saved");
+}
+
+// The stored copies of the entries removed since the last save.
+void DeleteRemovedCopies(ConfigSlot& slot) {
+    for (const std::string& storeId : slot.RemovedStoreIds)
+        core::DeleteFromStore(storeId);
+    slot.RemovedStoreIds.clear();
+}
+
+void SaveConfig(bool askForName) {
+    if (CurrentSlot == 0)
+        return;
+    frmConfig* window = editor::ConfigWindow(CurrentSlot);
+    if (window == nullptr)
+        return;
+    ConfigSlot& slot = ConfigSlots[CurrentSlot];
+    std::string path = slot.FileName;
+    if (askForName || path.empty()) {
+        path = SaveFile("DAT");
+        if (path == "STOP")
+            return;
+    }
+    const std::string name = window->txtName->text().toLocal8Bit().toStdString();
+    if (const int error = core::WriteConfigFile(path, name, window->Entries(slot));
+        error != ErrNone) {
+        TellWriteFailed(path, error);
+        return;
+    }
+    slot.FileName = path;
+    DeleteRemovedCopies(slot);
+    window->setWindowTitle(ConfigCaption(slot.FileName));
+    slot.Changed = 0;
+}
+
+void TellReadFailed(const std::string& path, const core::ConfigReading& reading) {
+    MsgBox("The configuration could not be opened:" + std::string(vbCrLf) + path + vbCrLf +
+               vbCrLf + ErrorDescription(reading.error),
+           vbOKOnly + vbExclamation, "Configuration Not Opened");
+}
+
+void TellCutShort(const std::string& path) {
+    MsgBox(path + vbCrLf + "This configuration file ends inside an application's entry. That "
+                           "entry was left out; saving the configuration writes it without it.",
+           vbOKOnly + vbExclamation, "Configuration Damaged");
+}
+
+// An open configuration with this file, or 0.
+std::int16_t OpenSlotWith(const std::string& path) {
+    for (std::size_t s = 1; s < ConfigWindows.size(); ++s)
+        if (ConfigSlots[s].FileName == path && ConfigSlots[s].Free != -1)
+            return static_cast<std::int16_t>(s);
+    return 0;
+}
+
+// The file is read before any window changes, so a file that cannot be read leaves every open
+// configuration as it was and takes no slot.
+void OpenConfig(const std::string& path) {
+    if (!FileExists(path))
+        return;
+    const core::ConfigReading reading = core::ReadConfigFile(path);
+    if (reading.error != ErrNone) {
+        TellReadFailed(path, reading);
+        return;
+    }
+    std::int16_t s = OpenSlotWith(path);
+    if (s != 0) {
+        CurrentSlot = s;
+        editor::ConfigWindow(s)->ClearList();
+    } else {
+        s = FindFreeSlot();
+    }
+    ConfigSlot& slot = ConfigSlots[s];
+    ClearSlotEntries(slot);
+    frmConfig* window = LoadSlotWindow(s);
+    slot.FileName = path;
+    SetTag(*window, QString::number(s));
+    window->setWindowTitle(ConfigCaption(slot.FileName));
+    if (DefaultSetting() == slot.FileName)
+        window->ShowDefaultMarker(true);
+
+    window->txtName->setText(QString::fromLocal8Bit(reading.name));
+    for (const core::ApplicationEntry& entry : reading.entries)
+        window->AppendEntry(slot, entry);
+
+    slot.Changed = 0;
+    window->ShowWindow();
+    if (reading.cutShort)
+        TellCutShort(path);
+}
+
+} // namespace
+
+void ConnectConfigCommand(mdiMain& main) {
+    QObject::connect(&main, &mdiMain::configCommand, &main,
+                     [](const QString& command) { ConfigCommand(command); });
+}
+
+QString ConfigCaption(const std::string& fileName) {
+    const auto last = fileName.find_last_of("\\/");
+    return QString::fromLocal8Bit(last == std::string::npos ? fileName : fileName.substr(last + 1));
+}
+
+void ConfigCommand(const QString& word) {
+    SetMousePointer(vbHourglass);
+    QString command = word;
+    if (Begins(command, "DEFAULT") && !TakeDefault(command))
+        return;
+    if (Begins(command, "OPEN")) {
+        const std::string path = OpenFile("DAT");
+        if (QString::fromLocal8Bit(path).compare("STOP", Qt::CaseInsensitive) == 0) {
+            SetMousePointer(vbDefault);
+            return;
+        }
+        command = QString::fromLocal8Bit(path);
+    }
+    if (Begins(command, "NEW"))
+        NewConfig();
+    else if (Begins(command, "SAVE"))
+        SaveConfig(command.mid(4, 2).compare("AS", Qt::CaseInsensitive) == 0);
+    else
+        OpenConfig(command.toLocal8Bit().toStdString());
+}
+
+} // namespace manager

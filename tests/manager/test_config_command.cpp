@@ -1,0 +1,428 @@
+#include "config_windows.h"
+#include "manager/startup.h"
+#include "platform/files.h"
+#include "scripted_chooser.h"
+
+#include <QtTest>
+
+using namespace manager;
+using namespace platform;
+using namespace platform::gui;
+
+class TestConfigCommand : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DeskFixture> w;
+
+    std::string twoApps(const QString& name = "two.dat") {
+        return w->config(name, {DeskFixture::Entry("Alpha", "001"),
+                                DeskFixture::Entry("Beta", "002")});
+    }
+    static QStringList Items(const editor::frmConfig* window) {
+        QStringList items;
+        for (int i = 0; i < window->lstWinsocks->count(); ++i)
+            items << window->lstWinsocks->item(i)->text();
+        return items;
+    }
+
+  private slots:
+    void initTestCase() { LoadAssets(); }
+    void init() { w = std::make_unique<DeskFixture>(); }
+    void cleanup() { w.reset(); }
+
+    void newTwiceCloseNewReusesSlotOne() {
+        DeskFixture::run("NEW");
+        DeskFixture::run("NEW");
+        QCOMPARE(ConfigSlots.size(), size_t(3));
+        QCOMPARE(CurrentSlot, 2);
+        QPointer<editor::frmConfig> first = DeskFixture::window(1);
+        QCOMPARE(first->windowTitle(), QString("Untitled"));
+        QCOMPARE(Tag(*first), QString("1"));
+        first->txtName->setText("typed into the first");
+        DeskFixture::slot(1).Changed = 0;
+
+        ScriptedMsgBox noQuestion;
+        QVERIFY(DeskFixture::close(first));
+        QVERIFY(noQuestion.shown.empty());
+        QVERIFY(first.isNull());
+
+        DeskFixture::run("NEW");
+        QCOMPARE(CurrentSlot, 1);
+        QCOMPARE(ConfigSlots.size(), size_t(3));
+        QCOMPARE(ConfigWindows.size(), size_t(3));
+        editor::frmConfig* again = DeskFixture::window(1);
+        QVERIFY(again != nullptr);
+        QVERIFY(again->txtName->text().isEmpty());
+        QCOMPARE(again->windowTitle(), QString("Untitled"));
+        QCOMPARE(DeskFixture::slot(1).Changed, 0);
+        QCOMPARE(w->openWindows(), 2);
+    }
+
+    void openShowsTheFile() {
+        const std::string path = twoApps();
+        ScriptedFileChooser chooser({ScriptedFileChooser::Choose(path)});
+        DeskFixture::run("OPEN");
+        editor::frmConfig* window = DeskFixture::current();
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->windowTitle(), QString("two.dat"));
+        QCOMPARE(window->txtName->text(), QString("Test"));
+        QCOMPARE(Items(window), QStringList({"Alpha", "Beta"}));
+        const ConfigSlot& slot = DeskFixture::slot(CurrentSlot);
+        QCOMPARE(slot.FileName, path);
+        QCOMPARE(slot.StoreIds, std::vector<std::string>({"001", "002"}));
+        QCOMPARE(slot.Commands[1], std::string("C:\\APPS\\Beta.EXE"));
+        QCOMPARE(slot.Changed, 0);
+        QVERIFY(window->cmdDefault->isVisibleTo(window));
+        QVERIFY(!window->lblDefault->isVisibleTo(window));
+        QVERIFY(w->main->Buttons("SAVE")->isEnabled());
+    }
+
+    void openingAnOpenFileReplacesItsContents() {
+        const std::string path = twoApps();
+        DeskFixture::run(QString::fromStdString(path));
+        editor::frmConfig* window = DeskFixture::current();
+        window->txtName->setText("changed, not saved");
+        QCOMPARE(DeskFixture::slot(1).Changed, -1);
+        w->config("two.dat", {DeskFixture::Entry("Gamma", "007")}, "Rewritten");
+
+        ScriptedMsgBox person;
+        DeskFixture::run(QString::fromStdString(path));
+        QVERIFY(person.shown.empty());
+        QCOMPARE(DeskFixture::current(), window);
+        QCOMPARE(w->openWindows(), 1);
+        QCOMPARE(ConfigSlots.size(), size_t(2));
+        QCOMPARE(Items(window), QStringList({"Gamma"}));
+        QCOMPARE(window->txtName->text(), QString("Rewritten"));
+        QCOMPARE(DeskFixture::slot(1).StoreIds, std::vector<std::string>({"007"}));
+        QCOMPARE(DeskFixture::slot(1).Changed, 0);
+    }
+
+    void aPathThatNamesNoFileChangesNothing() {
+        ScriptedMsgBox person;
+        DeskFixture::run(w->box.path("missing.dat"));
+        QVERIFY(person.shown.empty());
+        QCOMPARE(ConfigSlots.size(), size_t(1));
+        QCOMPARE(w->openWindows(), 0);
+    }
+
+    void saveUntitledAndCancel() {
+        DeskFixture::run("NEW");
+        DeskFixture::current()->txtName->setText("Mine");
+        ScriptedFileChooser chooser({ScriptedFileChooser::Cancel()});
+        DeskFixture::run("SAVE");
+        QCOMPARE(chooser.shown.size(), size_t(1));
+        QVERIFY(chooser.shown[0].save);
+        QCOMPARE(DeskFixture::current()->windowTitle(), QString("Untitled"));
+        QVERIFY(DeskFixture::slot(1).FileName.empty());
+        QCOMPARE(DeskFixture::slot(1).Changed, -1);
+        QVERIFY(QDir(w->box.dir.path()).entryList({"*.dat"}).isEmpty());
+    }
+
+    void saveUntitledWritesTheFile() {
+        DeskFixture::run("NEW");
+        DeskFixture::current()->txtName->setText("Mine");
+        const std::string path = w->box.file("mine.dat");
+        ScriptedFileChooser chooser({ScriptedFileChooser::Choose(path)});
+        DeskFixture::run("SAVE");
+        QCOMPARE(DeskFixture::current()->windowTitle(), QString("mine.dat"));
+        QCOMPARE(DeskFixture::slot(1).FileName, path);
+        QCOMPARE(DeskFixture::slot(1).Changed, 0);
+        const core::ConfigReading reading = core::ReadConfigFile(path);
+        QCOMPARE(reading.error, 0);
+        QCOMPARE(reading.name, std::string("Mine"));
+        QVERIFY(reading.entries.empty());
+        // A titled configuration saves without a dialog.
+        DeskFixture::current()->txtName->setText("Renamed");
+        DeskFixture::run("save");
+        QCOMPARE(chooser.shown.size(), size_t(1));
+        QCOMPARE(core::ReadConfigFile(path).name, std::string("Renamed"));
+    }
+
+    void saveAsRenamesAndKeepsTheMarker() {
+        const std::string path = twoApps();
+        DeskFixture::setDefault(path);
+        DeskFixture::run(QString::fromStdString(path));
+        editor::frmConfig* window = DeskFixture::current();
+        QVERIFY(window->lblDefault->isVisibleTo(window));
+        const QByteArray before = Sandbox::read(path);
+        const std::string renamed = w->box.file("renamed.dat");
+        ScriptedFileChooser chooser({ScriptedFileChooser::Choose(renamed)});
+        DeskFixture::run("SaveAs");
+        QCOMPARE(chooser.shown.size(), size_t(1));
+        QCOMPARE(window->windowTitle(), QString("renamed.dat"));
+        QCOMPARE(DeskFixture::slot(1).FileName, renamed);
+        QCOMPARE(Sandbox::read(renamed), before);
+        QCOMPARE(Sandbox::read(path), before);
+        QVERIFY(window->lblDefault->isVisibleTo(window));
+        QVERIFY(!window->cmdDefault->isVisibleTo(window));
+        QCOMPARE(DeskFixture::defaultSetting(), path);
+    }
+
+    void saveWithNothingOpenDoesNothing() {
+        ScriptedFileChooser chooser;
+        DeskFixture::run("SAVE");
+        DeskFixture::run("SAVEAS");
+        QVERIFY(chooser.shown.empty());
+        QVERIFY(!w->main->Buttons("SAVE")->isEnabled());
+    }
+
+    void aFailedWriteKeepsTheChanges() {
+        DeskFixture::run("NEW");
+        DeskFixture::current()->txtName->setText("Mine");
+        const std::string nowhere = w->box.file("no such folder/mine.dat");
+        ScriptedFileChooser chooser({ScriptedFileChooser::Choose(nowhere)});
+        ScriptedMsgBox person;
+        DeskFixture::run("SAVE");
+        QCOMPARE(person.shown.size(), size_t(1));
+        QCOMPARE(person.shown[0].title, std::string("Configuration Not Saved"));
+        QCOMPARE(person.shown[0].style, vbOKOnly + vbExclamation);
+        QVERIFY(QString::fromStdString(person.shown[0].text).contains("Error 76: Path not found."));
+        QVERIFY(DeskFixture::slot(1).FileName.empty());
+        QCOMPARE(DeskFixture::slot(1).Changed, -1);
+        QCOMPARE(DeskFixture::current()->windowTitle(), QString("Untitled"));
+    }
+
+    void theDefaultFileShowsItsMarker() {
+        const std::string path = twoApps();
+        const std::string other = twoApps("other.dat");
+        DeskFixture::setDefault(path);
+        DeskFixture::run(QString::fromStdString(other));
+        editor::frmConfig* otherWindow = DeskFixture::current();
+        DeskFixture::run("DEFAULT");
+        editor::frmConfig* defaultWindow = DeskFixture::current();
+        QVERIFY(defaultWindow != otherWindow);
+        QCOMPARE(defaultWindow->windowTitle(), QString("two.dat"));
+        QVERIFY(defaultWindow->lblDefault->isVisibleTo(defaultWindow));
+        QVERIFY(!defaultWindow->cmdDefault->isVisibleTo(defaultWindow));
+        QVERIFY(otherWindow->cmdDefault->isVisibleTo(otherWindow));
+        QVERIFY(!otherWindow->lblDefault->isVisibleTo(otherWindow));
+    }
+
+    void defaultWithTheStoredFileDeleted_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("Yes opens the chosen file") << int(vbYes) << true;
+        QTest::newRow("No ends") << int(vbNo) << false;
+        QTest::newRow("Cancel ends") << int(vbCancel) << false;
+    }
+    void defaultWithTheStoredFileDeleted() {
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        const std::string path = twoApps();
+        DeskFixture::setDefault(w->box.file("deleted.dat"));
+        ScriptedMsgBox person({answer});
+        ScriptedFileChooser chooser({ScriptedFileChooser::Choose(path)});
+        DeskFixture::run("DEFAULT");
+        QCOMPARE(DeskFixture::defaultSetting(), std::string());
+        QCOMPARE(person.shown.size(), size_t(1));
+        QCOMPARE(person.shown[0].title, std::string("No Default Configuration"));
+        QCOMPARE(person.shown[0].style, 35);
+        QCOMPARE(person.shown[0].text,
+                 std::string("There is no default configuration. Would you like to open a "
+                             "regular configuration instead?"));
+        QCOMPARE(chooser.shown.size(), size_t(opened ? 1 : 0));
+        QCOMPARE(w->openWindows(), opened ? 1 : 0);
+        if (opened)
+            QCOMPARE(DeskFixture::slot(1).FileName, path);
+    }
+
+    void defaultWithNoSettingAsks() {
+        ScriptedMsgBox person({vbNo});
+        DeskFixture::run("DEFAULT");
+        QCOMPARE(person.shown.size(), size_t(1));
+        QCOMPARE(person.shown[0].title, std::string("No Default Configuration"));
+        QCOMPARE(w->openWindows(), 0);
+    }
+
+    void wordsAreRecognisedByTheirBeginning_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("seen");
+        QTest::newRow("NEW") << "NEW" << "new";
+        QTest::newRow("new") << "new" << "new";
+        QTest::newRow("News of the day") << "News of the day" << "new";
+        QTest::newRow("nEwT") << "nEwT" << "new";
+        QTest::newRow("OPEN") << "OPEN" << "open";
+        QTest::newRow("opener") << "opener" << "open";
+        QTest::newRow("DEFAULT") << "DEFAULT" << "default";
+        QTest::newRow("defaults") << "defaults" << "default";
+        QTest::newRow("SAVE") << "SAVE" << "save";
+        QTest::newRow("saved") << "saved" << "save";
+        QTest::newRow("SAVEAS") << "SAVEAS" << "save as";
+        QTest::newRow("saveas2") << "saveas2" << "save as";
+        QTest::newRow("Save As, a blank between") << "Save As" << "save";
+        QTest::newRow("NE is no word") << "NE" << "path";
+        QTest::newRow("a path") << "/tmp/NEW.dat" << "path";
+    }
+    void wordsAreRecognisedByTheirBeginning() {
+        QFETCH(QString, command);
+        QFETCH(QString, seen);
+        DeskFixture::run(QString::fromStdString(twoApps()));
+        DeskFixture::current()->txtName->setText("changed");
+        ScriptedMsgBox person({vbNo});
+        ScriptedFileChooser chooser;
+        DeskFixture::run(command);
+        QString what = "path";
+        if (w->openWindows() == 2)
+            what = "new";
+        else if (!person.shown.empty())
+            what = QString::fromStdString(person.shown[0].title) == "No Default Configuration"
+                       ? "default"
+                       : "?";
+        else if (!chooser.shown.empty())
+            what = chooser.shown[0].save ? "save as" : "open";
+        else if (DeskFixture::slot(1).Changed == 0)
+            what = "save";
+        QCOMPARE(what, seen);
+    }
+
+    void anUnreadableFileTellsAndTakesNoSlot() {
+        const std::string empty = w->box.file("empty.dat");
+        Sandbox::write(empty, {});
+        ScriptedMsgBox person;
+        DeskFixture::run(QString::fromStdString(empty));
+        QCOMPARE(person.shown.size(), size_t(1));
+        QCOMPARE(person.shown[0].title, std::string("Configuration Not Opened"));
+        QVERIFY(QString::fromStdString(person.shown[0].text).contains(QString::fromStdString(empty)));
+        QVERIFY(QString::fromStdString(person.shown[0].text).contains("Error 62"));
+        QCOMPARE(ConfigSlots.size(), size_t(1));
+        QCOMPARE(w->openWindows(), 0);
+        QCOMPARE(CurrentSlot, 0);
+    }
+
+    void anUnreadableFileLeavesItsOpenWindowAsItWas() {
+        const std::string path = twoApps();
+        DeskFixture::run(QString::fromStdString(path));
+        Sandbox::write(path, {});
+        ScriptedMsgBox person;
+        DeskFixture::run(QString::fromStdString(path));
+        QCOMPARE(person.shown.size(), size_t(1));
+        QCOMPARE(Items(DeskFixture::window(1)), QStringList({"Alpha", "Beta"}));
+        QCOMPARE(DeskFixture::slot(1).StoreIds, std::vector<std::string>({"001", "002"}));
+    }
+
+    void aFileCutShortOpensWhatWasWhole() {
+        const std::string path = w->box.file("cut.dat");
+        Sandbox::write(path, "\"Cut\",\"VER: 1.1.001\"\r\n\"Alpha\",\"a.exe\",\"w.dll\",\"001\",\"\"\r\n"
+                             "\"Beta\",\"b.exe\"");
+        ScriptedMsgBox person;
+        DeskFixture::run(QString::fromStdString(path));
+        QCOMPARE(Items(DeskFixture::current()), QStringList({"Alpha"}));
+        QCOMPARE(person.shown.size(), size_t(1));
+        QCOMPARE(person.shown[0].title, std::string("Configuration Damaged"));
+        QCOMPARE(DeskFixture::slot(1).Changed, 0);
+    }
+
+    void anOldFileIsOfferedForConversion() {
+        const std::string path = w->box.file("old.dat");
+        Sandbox::write(path, "\"Old\"\r\n\"Alpha\",\"a.exe\",\"C:\\W.DLL\",\"004\"\r\n");
+        ScriptedMsgBox person({vbYes});
+        DeskFixture::run(QString::fromStdString(path));
+        QCOMPARE(person.shown.size(), size_t(1));
+        QCOMPARE(person.shown[0].title, std::string("Incorrect Version"));
+        editor::frmConfig* window = DeskFixture::current();
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->txtName->text(), QString("Old"));
+        QCOMPARE(Items(window), QStringList({"Alpha"}));
+        QCOMPARE(DeskFixture::slot(1).StoreIds, std::vector<std::string>({"004"}));
+        QVERIFY(Sandbox::read(path).startsWith("\"Old\",\"VER: 1.1.001\""));
+    }
+
+    void closingAChangedWindowYesThenCancelKeepsIt() {
+        DeskFixture::run("NEW");
+        editor::frmConfig* window = DeskFixture::current();
+        window->txtName->setText("Unsaved");
+        ScriptedMsgBox person({vbYes});
+        ScriptedFileChooser chooser({ScriptedFileChooser::Cancel()});
+        QVERIFY(!DeskFixture::close(window));
+        QCOMPARE(person.shown.size(), size_t(1));
+        QCOMPARE(person.shown[0].title, std::string("Save Changes"));
+        QCOMPARE(person.shown[0].text, std::string("Save changes to Untitled?"));
+        QCOMPARE(person.shown[0].style, 35);
+        QCOMPARE(chooser.shown.size(), size_t(1));
+        QCOMPARE(DeskFixture::window(1), window);
+        QVERIFY(WindowOpen(window));
+        QCOMPARE(DeskFixture::slot(1).Changed, -1);
+        QCOMPARE(DeskFixture::slot(1).Free, 0);
+    }
+
+    void closingAChangedWindowYesSaves() {
+        DeskFixture::run("NEW");
+        QPointer<editor::frmConfig> window = DeskFixture::current();
+        window->txtName->setText("Kept");
+        const std::string path = w->box.file("kept.dat");
+        ScriptedMsgBox person({vbYes});
+        ScriptedFileChooser chooser({ScriptedFileChooser::Choose(path)});
+        QVERIFY(DeskFixture::close(window));
+        QVERIFY(window.isNull());
+        QCOMPARE(core::ReadConfigFile(path).name, std::string("Kept"));
+        QCOMPARE(DeskFixture::slot(1).Free, -1);
+    }
+
+    void theLastWindowClosingDisablesSave() {
+        DeskFixture::run("NEW");
+        DeskFixture::run("NEW");
+        QVERIFY(w->main->Buttons("SAVE")->isEnabled());
+        QVERIFY(DeskFixture::close(DeskFixture::window(2)));
+        QVERIFY(w->main->Buttons("SAVE")->isEnabled());
+        QVERIFY(CurrentSlot != 0);
+        QVERIFY(DeskFixture::close(DeskFixture::window(1)));
+        QVERIFY(!w->main->Buttons("SAVE")->isEnabled());
+        QCOMPARE(CurrentSlot, 0);
+    }
+
+    void activationMakesTheWindowCurrent() {
+        DeskFixture::run("NEW");
+        DeskFixture::run("NEW");
+        QCOMPARE(CurrentSlot, 2);
+        w->main->mdiArea->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow*>(DeskFixture::window(1)->Outer()));
+        QCOMPARE(CurrentSlot, 1);
+    }
+
+    void exitWithUnsavedChangesAndCancelKeepsEverything() {
+        DeskFixture::run("NEW");
+        DeskFixture::current()->txtName->setText("first, changed");
+        DeskFixture::run("NEW");
+        DeskFixture::current()->txtName->setText("second, changed");
+        // No for the first, Cancel for the second: the first stays open and keeps its slot.
+        ScriptedMsgBox person({vbNo, vbCancel});
+        w->main->mnu_Exit->trigger();
+        DestroyUnloadedWindows();
+        QCOMPARE(person.shown.size(), size_t(2));
+        QVERIFY(!w->main.isNull());
+        QVERIFY(w->main->isVisible());
+        QCOMPARE(w->openWindows(), 2);
+        QCOMPARE(DeskFixture::slot(1).Free, 0);
+        QCOMPARE(DeskFixture::slot(1).Changed, -1);
+        DeskFixture::run("NEW");
+        QCOMPARE(CurrentSlot, 3);
+    }
+
+    void exitWithYesAndACancelledSaveStaysOpen() {
+        DeskFixture::run("NEW");
+        DeskFixture::current()->txtName->setText("changed");
+        ScriptedMsgBox person({vbYes});
+        ScriptedFileChooser chooser({ScriptedFileChooser::Cancel()});
+        w->main->mnu_Exit->trigger();
+        DestroyUnloadedWindows();
+        QVERIFY(!w->main.isNull());
+        QCOMPARE(w->openWindows(), 1);
+        QCOMPARE(DeskFixture::slot(1).Changed, -1);
+    }
+
+    void theStartUpConnectsTheFileMenu() {
+        w.reset();
+        Sandbox box;
+        Main();
+        auto* main = MainWindow();
+        QVERIFY(main != nullptr);
+        main->mnu_Config(1)->trigger();
+        QVERIFY(DeskFixture::current() != nullptr);
+        QCOMPARE(DeskFixture::current()->windowTitle(), QString("Untitled"));
+        QCOMPARE(MousePointer(), int(vbDefault));
+        UnloadAllWindows();
+    }
+};
+
+QTEST_MAIN(TestConfigCommand)
+#include "test_config_command.moc"
