@@ -9,6 +9,7 @@
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/tag.h"
 #include "platform/gui/twips.h"
+#include "platform/gui/windows_look.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/settings.h"
@@ -97,6 +98,7 @@ frmConfig::frmConfig(QMdiArea* area)
       cmdRemove(new QPushButton(this)), cmdSwap(new QPushButton(this)),
       cmdSave(new QPushButton(this)), cmdHelp(new QPushButton(this)), Controls(DesignLayout()) {
     setObjectName("frmConfig");
+    setFont(DialogFont());
     Load(this, "frmConfig");
     BuildControls();
     if (area != nullptr) {
@@ -118,10 +120,10 @@ void frmConfig::BuildControls() {
     const struct {
         QWidget* control;
         const char* name;
-    } names[] = {{Label1, "Label1"},       {txtName, "txtName"},     {cmdDefault, "cmdDefault"},
-                 {lblDefault, "lblDefault"}, {Label2, "Label2"},     {lstWinsocks, "lstWinsocks"},
-                 {cmdAdd, "cmdAdd"},       {cmdEdit, "cmdEdit"},     {cmdRemove, "cmdRemove"},
-                 {cmdSwap, "cmdSwap"},     {cmdSave, "cmdSave"},     {cmdHelp, "cmdHelp"}};
+    } names[] = {{Label1, "Label1"},         {txtName, "txtName"}, {cmdDefault, "cmdDefault"},
+                 {lblDefault, "lblDefault"}, {Label2, "Label2"},   {lstWinsocks, "lstWinsocks"},
+                 {cmdAdd, "cmdAdd"},         {cmdEdit, "cmdEdit"}, {cmdRemove, "cmdRemove"},
+                 {cmdSwap, "cmdSwap"},       {cmdSave, "cmdSave"}, {cmdHelp, "cmdHelp"}};
     for (const auto& [control, name] : names)
         control->setObjectName(name);
 
@@ -141,9 +143,12 @@ void frmConfig::BuildControls() {
     const struct {
         QPushButton* button;
         const char* text;
-    } buttons[] = {{cmdDefault, "Set &Default"},   {cmdAdd, "&Add Winsock..."},
-                   {cmdEdit, "&Edit Winsock..."}, {cmdRemove, "&Remove Winsock"},
-                   {cmdSwap, "S&wap Now"},        {cmdSave, "&Save"},
+    } buttons[] = {{cmdDefault, "Set &Default"},
+                   {cmdAdd, "&Add Winsock..."},
+                   {cmdEdit, "&Edit Winsock..."},
+                   {cmdRemove, "&Remove Winsock"},
+                   {cmdSwap, "S&wap Now"},
+                   {cmdSave, "&Save"},
                    {cmdHelp, "&Help"}};
     for (const auto& [button, text] : buttons) {
         button->setText(text);
@@ -179,12 +184,12 @@ void frmConfig::ShowWindow() {
 
 void frmConfig::PlaceControls() {
     const std::pair<QWidget*, const TwipsRect*> places[] = {
-        {Label1, &Controls.Label1},       {txtName, &Controls.txtName},
+        {Label1, &Controls.Label1},         {txtName, &Controls.txtName},
         {cmdDefault, &Controls.cmdDefault}, {lblDefault, &Controls.lblDefault},
-        {Label2, &Controls.Label2},       {lstWinsocks, &Controls.lstWinsocks},
-        {cmdAdd, &Controls.cmdAdd},       {cmdEdit, &Controls.cmdEdit},
-        {cmdRemove, &Controls.cmdRemove}, {cmdSwap, &Controls.cmdSwap},
-        {cmdSave, &Controls.cmdSave},     {cmdHelp, &Controls.cmdHelp}};
+        {Label2, &Controls.Label2},         {lstWinsocks, &Controls.lstWinsocks},
+        {cmdAdd, &Controls.cmdAdd},         {cmdEdit, &Controls.cmdEdit},
+        {cmdRemove, &Controls.cmdRemove},   {cmdSwap, &Controls.cmdSwap},
+        {cmdSave, &Controls.cmdSave},       {cmdHelp, &Controls.cmdHelp}};
     for (const auto& [control, place] : places)
         control->setGeometry(Pixels(*place));
 }
@@ -287,7 +292,8 @@ bool frmConfig::Form_QueryUnload() {
         return true;
     if (ConfigSlots[s].Free == -1 || ConfigSlots[s].Changed != -1)
         return true;
-    const std::string question = "Save changes to " + windowTitle().toLocal8Bit().toStdString() + "?";
+    const std::string question =
+        "Save changes to " + windowTitle().toLocal8Bit().toStdString() + "?";
     const int answer = MsgBox(question, vbYesNoCancel + vbQuestion, "Save Changes");
     if (answer == vbCancel)
         return false;
@@ -365,8 +371,8 @@ void frmConfig::cmdDefault_Click() {
     SetMousePointer(vbHourglass);
     if (ConfigSlots[CurrentSlot].FileName.empty()) {
         const std::string question =
-            std::string("You must save this comfiguration before you set it as default.") +
-            vbCrLf + vbCrLf + "Would you like to save it now?";
+            std::string("You must save this comfiguration before you set it as default.") + vbCrLf +
+            vbCrLf + "Would you like to save it now?";
         if (MsgBox(question, vbYesNoCancel + vbQuestion, "Save Configuration") != vbYes) {
             SetMousePointer(vbDefault);
             return;

@@ -115,14 +115,15 @@ void SaveConfig(bool askForName) {
 }
 
 void TellReadFailed(const std::string& path, const core::ConfigReading& reading) {
-    MsgBox("The configuration could not be opened:" + std::string(vbCrLf) + path + vbCrLf +
-               vbCrLf + ErrorDescription(reading.error),
+    MsgBox("The configuration could not be opened:" + std::string(vbCrLf) + path + vbCrLf + vbCrLf +
+               ErrorDescription(reading.error),
            vbOKOnly + vbExclamation, "Configuration Not Opened");
 }
 
 void TellCutShort(const std::string& path) {
-    MsgBox(path + vbCrLf + "This configuration file ends inside an application's entry. That "
-                           "entry was left out; saving the configuration writes it without it.",
+    MsgBox(path + vbCrLf +
+               "This configuration file ends inside an application's entry. That "
+               "entry was left out; saving the configuration writes it without it.",
            vbOKOnly + vbExclamation, "Configuration Damaged");
 }
 

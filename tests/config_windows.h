@@ -9,10 +9,10 @@
 #include "manager/config_command.h"
 #include "manager/config_table.h"
 #include "manager/mdiMain.h"
+#include "manager/windows_fixture.h"
 #include "platform/gui/tag.h"
 #include "platform/pointer.h"
 #include "sandbox.h"
-#include "manager/windows_fixture.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -22,6 +22,7 @@
 class DeskFixture {
   public:
     DeskFixture() {
+        QDir().mkpath(QString::fromStdString(box.storeFolder()));
         manager::PrepareConfigTable();
         platform::SetMousePointer(platform::vbDefault);
         main = new manager::mdiMain;
@@ -48,8 +49,10 @@ class DeskFixture {
     }
     // Stored copies for the StoreId, as the application dialog leaves them.
     void stored(const std::string& storeId) const {
-        Sandbox::write(box.storeFolder() + "/Winsock." + storeId, "winsock " + QByteArray::fromStdString(storeId));
-        Sandbox::write(box.storeFolder() + "/Wsock32." + storeId, "wsock32 " + QByteArray::fromStdString(storeId));
+        Sandbox::write(box.storeFolder() + "/Winsock." + storeId,
+                       "winsock " + QByteArray::fromStdString(storeId));
+        Sandbox::write(box.storeFolder() + "/Wsock32." + storeId,
+                       "wsock32 " + QByteArray::fromStdString(storeId));
     }
     bool hasStored(const std::string& storeId) const {
         return platform::FileExists(box.storeFolder() + "/Winsock." + storeId) ||

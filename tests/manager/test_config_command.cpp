@@ -15,8 +15,8 @@ class TestConfigCommand : public QObject {
     std::unique_ptr<DeskFixture> w;
 
     std::string twoApps(const QString& name = "two.dat") {
-        return w->config(name, {DeskFixture::Entry("Alpha", "001"),
-                                DeskFixture::Entry("Beta", "002")});
+        return w->config(name,
+                         {DeskFixture::Entry("Alpha", "001"), DeskFixture::Entry("Beta", "002")});
     }
     static QStringList Items(const editor::frmConfig* window) {
         QStringList items;
@@ -237,21 +237,36 @@ class TestConfigCommand : public QObject {
     void wordsAreRecognisedByTheirBeginning_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("seen");
-        QTest::newRow("NEW") << "NEW" << "new";
-        QTest::newRow("new") << "new" << "new";
-        QTest::newRow("News of the day") << "News of the day" << "new";
-        QTest::newRow("nEwT") << "nEwT" << "new";
-        QTest::newRow("OPEN") << "OPEN" << "open";
-        QTest::newRow("opener") << "opener" << "open";
-        QTest::newRow("DEFAULT") << "DEFAULT" << "default";
-        QTest::newRow("defaults") << "defaults" << "default";
-        QTest::newRow("SAVE") << "SAVE" << "save";
-        QTest::newRow("saved") << "saved" << "save";
-        QTest::newRow("SAVEAS") << "SAVEAS" << "save as";
-        QTest::newRow("saveas2") << "saveas2" << "save as";
-        QTest::newRow("Save As, a blank between") << "Save As" << "save";
-        QTest::newRow("NE is no word") << "NE" << "path";
-        QTest::newRow("a path") << "/tmp/NEW.dat" << "path";
+        QTest::newRow("NEW") << "NEW"
+                             << "new";
+        QTest::newRow("new") << "new"
+                             << "new";
+        QTest::newRow("News of the day") << "News of the day"
+                                         << "new";
+        QTest::newRow("nEwT") << "nEwT"
+                              << "new";
+        QTest::newRow("OPEN") << "OPEN"
+                              << "open";
+        QTest::newRow("opener") << "opener"
+                                << "open";
+        QTest::newRow("DEFAULT") << "DEFAULT"
+                                 << "default";
+        QTest::newRow("defaults") << "defaults"
+                                  << "default";
+        QTest::newRow("SAVE") << "SAVE"
+                              << "save";
+        QTest::newRow("saved") << "saved"
+                               << "save";
+        QTest::newRow("SAVEAS") << "SAVEAS"
+                                << "save as";
+        QTest::newRow("saveas2") << "saveas2"
+                                 << "save as";
+        QTest::newRow("Save As, a blank between") << "Save As"
+                                                  << "save";
+        QTest::newRow("NE is no word") << "NE"
+                                       << "path";
+        QTest::newRow("a path") << "/tmp/NEW.dat"
+                                << "path";
     }
     void wordsAreRecognisedByTheirBeginning() {
         QFETCH(QString, command);
@@ -282,7 +297,8 @@ class TestConfigCommand : public QObject {
         DeskFixture::run(QString::fromStdString(empty));
         QCOMPARE(person.shown.size(), size_t(1));
         QCOMPARE(person.shown[0].title, std::string("Configuration Not Opened"));
-        QVERIFY(QString::fromStdString(person.shown[0].text).contains(QString::fromStdString(empty)));
+        QVERIFY(
+            QString::fromStdString(person.shown[0].text).contains(QString::fromStdString(empty)));
         QVERIFY(QString::fromStdString(person.shown[0].text).contains("Error 62"));
         QCOMPARE(ConfigSlots.size(), size_t(1));
         QCOMPARE(w->openWindows(), 0);
@@ -302,8 +318,9 @@ class TestConfigCommand : public QObject {
 
     void aFileCutShortOpensWhatWasWhole() {
         const std::string path = w->box.file("cut.dat");
-        Sandbox::write(path, "\"Cut\",\"VER: 1.1.001\"\r\n\"Alpha\",\"a.exe\",\"w.dll\",\"001\",\"\"\r\n"
-                             "\"Beta\",\"b.exe\"");
+        Sandbox::write(path,
+                       "\"Cut\",\"VER: 1.1.001\"\r\n\"Alpha\",\"a.exe\",\"w.dll\",\"001\",\"\"\r\n"
+                       "\"Beta\",\"b.exe\"");
         ScriptedMsgBox person;
         DeskFixture::run(QString::fromStdString(path));
         QCOMPARE(Items(DeskFixture::current()), QStringList({"Alpha"}));
