@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/settings.h"
+#include "recent_files.h"
 
 #include <cstring>
 
@@ -76,8 +77,13 @@ void NewConfig() {
 }
 
 void TellWriteFailed(const std::string& path, int error) {
+    const std::string why =
+        error == ErrInvalidArgument
+            ? "A name, command or file name holds a double quote or a line break, which a "
+              "configuration file cannot hold."
+            : ErrorDescription(error);
     MsgBox("The configuration could not be saved as" + std::string(vbCrLf) + path + vbCrLf +
-               vbCrLf + ErrorDescription(error) + vbCrLf + vbCrLf +
+               vbCrLf + why + vbCrLf + vbCrLf +
                "Nothing was written, and the configuration keeps its changes.",
            vbOKOnly + vbExclamation, "Configuration Not Saved");
 }
@@ -114,9 +120,25 @@ void SaveConfig(bool askForName) {
     slot.Changed = 0;
 }
 
+// What the user is told about a file the reader did not let through.
+std::string WhyNotOpened(const core::ConfigReading& reading) {
+    switch (reading.gate) {
+    case core::VersionCheck::Declined:
+        return "It stays in its older version, which this version of Quillet does not read.";
+    case core::VersionCheck::UnknownVersion:
+        return "It is of a version this version of Quillet does not know. Nothing in it was "
+               "changed.";
+    case core::VersionCheck::Failed:
+        return "It could not be converted to the current version. " +
+               ErrorDescription(reading.error);
+    default:
+        return ErrorDescription(reading.error);
+    }
+}
+
 void TellReadFailed(const std::string& path, const core::ConfigReading& reading) {
     MsgBox("The configuration could not be opened:" + std::string(vbCrLf) + path + vbCrLf + vbCrLf +
-               ErrorDescription(reading.error),
+               WhyNotOpened(reading),
            vbOKOnly + vbExclamation, "Configuration Not Opened");
 }
 
@@ -141,7 +163,7 @@ void OpenConfig(const std::string& path) {
     if (!FileExists(path))
         return;
     const core::ConfigReading reading = core::ReadConfigFile(path);
-    if (reading.error != ErrNone) {
+    if (!reading.Ok()) {
         TellReadFailed(path, reading);
         return;
     }
@@ -164,7 +186,7 @@ void OpenConfig(const std::string& path) {
     window->txtName->setText(QString::fromLocal8Bit(reading.name));
     for (const core::ApplicationEntry& entry : reading.entries)
         window->AppendEntry(slot, entry);
-
+    AddRecentFile(slot.FileName);
     slot.Changed = 0;
     window->ShowWindow();
     if (reading.cutShort)

@@ -27,6 +27,9 @@ int ErrorFromErrno(int err) {
 std::string ErrorDescription(int number) {
     const char* text = "Application-defined or object-defined error";
     switch (number) {
+    case ErrInvalidArgument:
+        text = "Invalid procedure call or argument";
+        break;
     case ErrFileNotFound:
         text = "File not found";
         break;

@@ -344,6 +344,57 @@ class TestConfigCommand : public QObject {
         QVERIFY(Sandbox::read(path).startsWith("\"Old\",\"VER: 1.1.001\""));
     }
 
+    void aFileTheVersionGateStopsIsNotOpened_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("old version, conversion declined")
+            << QByteArray("\"Old\"\r\n\"Alpha\",\"a.exe\",\"C:\\W.DLL\",\"004\"\r\n") << int(vbNo)
+            << "older version";
+        QTest::newRow("a version neither known one")
+            << QByteArray("\"New\",\"VER: 2.0.001\"\r\n\"Alpha\",\"a.exe\",\"w\",\"004\",\"\"\r\n")
+            << int(vbYes) << "does not know";
+    }
+    void aFileTheVersionGateStopsIsNotOpened() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, answer);
+        QFETCH(QString, told);
+        const std::string path = w->box.file("gate.dat");
+        Sandbox::write(path, bytes);
+        ScriptedMsgBox person({answer});
+        DeskFixture::run(QString::fromStdString(path));
+        QCOMPARE(person.shown.size(), size_t(2));
+        QCOMPARE(person.shown[0].title, std::string("Incorrect Version"));
+        QCOMPARE(person.shown[1].title, std::string("Configuration Not Opened"));
+        QVERIFY(QString::fromStdString(person.shown[1].text).contains(told));
+        QCOMPARE(Sandbox::read(path), bytes);
+        QCOMPARE(w->openWindows(), 0);
+        QCOMPARE(ConfigSlots.size(), size_t(1));
+    }
+
+    void openingPutsTheFileAtTheTopOfTheRecentList() {
+        const std::string first = twoApps();
+        const std::string second = twoApps("second.dat");
+        DeskFixture::run(QString::fromStdString(first));
+        DeskFixture::run(QString::fromStdString(second));
+        QCOMPARE(GetSetting(kAppKey, "RecentFiles", "1", ""), second);
+        QCOMPARE(GetSetting(kAppKey, "RecentFiles", "2", ""), first);
+    }
+
+    void aNameTheFormatCannotHoldIsNotSaved() {
+        const std::string path = twoApps();
+        const QByteArray before = Sandbox::read(path);
+        DeskFixture::run(QString::fromStdString(path));
+        DeskFixture::current()->txtName->setText("The \"best\" one");
+        ScriptedMsgBox person;
+        DeskFixture::run("SAVE");
+        QCOMPARE(person.shown.size(), size_t(1));
+        QCOMPARE(person.shown[0].title, std::string("Configuration Not Saved"));
+        QVERIFY(QString::fromStdString(person.shown[0].text).contains("double quote"));
+        QCOMPARE(Sandbox::read(path), before);
+        QCOMPARE(DeskFixture::slot(1).Changed, -1);
+    }
+
     void closingAChangedWindowYesThenCancelKeepsIt() {
         DeskFixture::run("NEW");
         editor::frmConfig* window = DeskFixture::current();
