@@ -80,7 +80,7 @@ QRect Line(int top) {
     return QRect(kLineLeft, top, kLineWidth, kLineHeight);
 }
 
-// A line of the given pen width, drawn across the box at `top` twips.
+// A line two pixels wide across the box, centred on `top` twips.
 QWidget* AddRule(QWidget* container, const QString& name, int top) {
     auto* rule = new QWidget(container);
     rule->setObjectName(name);
