@@ -19,9 +19,9 @@
 
 #include <memory>
 
-class DeskFixture {
+template <class Box> class DeskOf {
   public:
-    DeskFixture() {
+    DeskOf() {
         QDir().mkpath(QString::fromStdString(box.storeFolder()));
         manager::PrepareConfigTable();
         platform::SetMousePointer(platform::vbDefault);
@@ -29,7 +29,7 @@ class DeskFixture {
         manager::ConnectConfigCommand(*main);
         main->show();
     }
-    ~DeskFixture() {
+    ~DeskOf() {
         platform::gui::CommonDialog::SetFileChooser({});
         platform::SetMsgBoxResponder({});
         UnloadAllWindows();
@@ -85,6 +85,8 @@ class DeskFixture {
         return closed;
     }
 
-    Sandbox box;
+    Box box;
     QPointer<manager::mdiMain> main;
 };
+
+using DeskFixture = DeskOf<Sandbox>;

@@ -1,0 +1,100 @@
+// Times opening a configuration of 100 and of 999 applications through ConfigCommand, with the
+// window shown on the offscreen platform, and prints the medians, their ratio and the time per
+// application. Run by bench/open.sh.
+
+#include "core/config_file.h"
+#include "manager/assets.h"
+#include "manager/config_command.h"
+#include "manager/config_table.h"
+#include "manager/mdiMain.h"
+#include "platform/files.h"
+#include "platform/gui/loaded_windows.h"
+#include "platform/pointer.h"
+#include "platform/settings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string WriteConfig(const QTemporaryDir& dir, int applications) {
+    std::vector<core::ApplicationEntry> entries;
+    for (int n = 1; n <= applications; ++n) {
+        char id[4];
+        std::snprintf(id, sizeof id, "%03d", n);
+        entries.push_back({std::string("Application ") + id,
+                           std::string("C:\\APPS\\") + id + "\\APP.EXE",
+                           std::string("C:\\APPS\\") + id + "\\WINSOCK.DLL", id,
+                           std::string("C:\\APPS\\") + id + "\\WSOCK32.DLL"});
+    }
+    const std::string path = dir.filePath(QString("apps%1.dat").arg(applications)).toStdString();
+    core::WriteConfigFile(path, "Bench", entries);
+    return path;
+}
+
+// One open of the file, until the shown window has been laid out and painted.
+double OpenOnce(const std::string& path) {
+    QElapsedTimer timer;
+    timer.start();
+    manager::ConfigCommand(QString::fromStdString(path));
+    platform::SetMousePointer(platform::vbDefault);
+    QCoreApplication::processEvents();
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    for (QWidget* window : platform::gui::LoadedWindows())
+        if (platform::gui::LoadedName(window) == "frmConfig")
+            platform::gui::Unload(window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return seconds;
+}
+
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    platform::OverrideProgramFolder(dir.path().toStdString());
+
+    manager::LoadAssets();
+    manager::PrepareConfigTable();
+    auto* main = new manager::mdiMain;
+    manager::ConnectConfigCommand(*main);
+    main->show();
+
+    const std::string small = WriteConfig(dir, 100);
+    const std::string large = WriteConfig(dir, 999);
+    OpenOnce(small);
+    OpenOnce(large);
+    std::vector<double> smallTimes;
+    std::vector<double> largeTimes;
+    for (int run = 0; run < runs; ++run) {
+        smallTimes.push_back(OpenOnce(small));
+        largeTimes.push_back(OpenOnce(large));
+    }
+    const double smallMedian = Median(smallTimes);
+    const double largeMedian = Median(largeTimes);
+    std::printf("runs: %d of each, medians\n", runs);
+    std::printf("100 applications: %.3f ms (%.2f us per application)\n", smallMedian * 1e3,
+                smallMedian * 1e6 / 100);
+    std::printf("999 applications: %.3f ms (%.2f us per application)\n", largeMedian * 1e3,
+                largeMedian * 1e6 / 999);
+    std::printf("each application beyond the first 100: %.2f us\n",
+                (largeMedian - smallMedian) * 1e6 / 899);
+    std::printf("ratio 999/100: %.2f (target: at most 12)\n", largeMedian / smallMedian);
+    platform::gui::Unload(main);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
