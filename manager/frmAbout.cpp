@@ -4,6 +4,7 @@
 #include "mdiMain.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/twips.h"
+#include "platform/gui/windows_look.h"
 #include "platform/pointer.h"
 
 #include <QKeyEvent>
@@ -139,6 +140,7 @@ frmAbout::frmAbout(mdiMain& main) {
     setObjectName("frmAbout");
     Load(this, "frmAbout");
     setWindowTitle("About Quillet");
+    setFont(DialogFont());
     setFixedSize(TwipsToPixels(kWidthTwips), TwipsToPixels(kHeightTwips));
     BuildFrame();
     BuildBox();

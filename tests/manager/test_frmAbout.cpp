@@ -5,6 +5,7 @@
 #include "manager/mdiMain.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/twips.h"
+#include "platform/gui/windows_look.h"
 #include "platform/pointer.h"
 #include "sandbox.h"
 #include "windows_fixture.h"
@@ -188,6 +189,18 @@ class TestFrmAbout : public QObject {
         }
     }
 
+    // In the period's dialog font every line fits its label, and the maker's text its box.
+    void textsFitTheirLabels() {
+        frmAbout* about = Open();
+        for (QLabel* label : about->findChildren<QLabel*>()) {
+            if (label->wordWrap())
+                QVERIFY(label->heightForWidth(label->width()) <= label->height());
+            else
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                         qPrintable(label->objectName()));
+        }
+    }
+
     void designPlaces_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QRect>("twips");
@@ -252,9 +265,10 @@ class TestFrmAbout : public QObject {
             QVERIFY2(ColourIn(title.label->grab().toImage(), title.colour),
                      qPrintable(title.label->objectName()));
         }
+        QCOMPARE(about->lblSupport->font(), DialogFont());
         QCOMPARE(about->lblProduct->text(), QString("Quillet"));
         QCOMPARE(about->lblPresents->text(), QString("Presents"));
-        QVERIFY(ColourIn(about->lblWebAddress->grab().toImage(), QColor(0, 128, 0)));
+        QCOMPARE(about->lblWebAddress->palette().color(QPalette::WindowText), QColor(0, 128, 0));
         const QImage box = about->Picture3->grab().toImage();
         QCOMPARE(box.pixelColor(box.width() / 2, box.height() - 8), QColor(255, 255, 255));
         QCOMPARE(about->picFennick->pixmap().size(), QSize(73, 33));
