@@ -1,6 +1,7 @@
 // qilmsgbox: shows one message in the message-box window and exits with the answer number.
 
 #include "msgbox_program.h"
+#include "help_channel.h"
 #include "msgbox_window.h"
 #include "windows_look.h"
 
@@ -48,5 +49,6 @@ int main(int argc, char** argv) {
     if (!ShowsOnScreen())
         return platform::kMsgBoxNotShown;
     platform::gui::UseWindowsLook();
+    platform::SetHelpRequestHandler(platform::gui::ShowHelpTopic);
     return platform::ShowMessageWindow(message);
 }

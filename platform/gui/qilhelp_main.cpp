@@ -1,0 +1,49 @@
+// QilHelp, the help viewer of both programs: one for the user's session.
+//   QilHelp --serve    started by a help request; waits for the programs' calls
+//   QilHelp [FILE]     opened by hand: the file's contents (QIL.HLP beside the programs)
+
+#include "help_channel.h"
+#include "help_window.h"
+#include "platform/files.h"
+#include "windows_look.h"
+
+#include <QApplication>
+#include <QTimer>
+
+using namespace platform::gui;
+
+constexpr int kUnusedViewerMs = 60000;
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    UseWindowsLook();
+    const QStringList arguments = QApplication::arguments().mid(1);
+    const bool serving = arguments.value(0) == QLatin1String("--serve");
+    const std::string helpFile =
+        serving || arguments.isEmpty()
+            ? platform::ProgramFolder() + platform::kNativeSeparator + "QIL.HLP"
+            : arguments.first().toLocal8Bit().toStdString();
+
+    HelpWindow window;
+    HelpServer server([&window](const HelpCall& call, qint64 callerPid) {
+        return window.Apply(call, callerPid);
+    });
+    QObject::connect(&window, &HelpWindow::finished, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    if (!server.Listen()) {
+        // Another viewer serves this session; one opened by hand hands its file over.
+        if (!serving) {
+            SendHelpCall({helpFile, HELP_FORCEFILE, {}, 0});
+            SendHelpCall({helpFile, HELP_CONTENTS, {}, 0});
+        }
+        return 0;
+    }
+    if (!serving)
+        window.Apply({helpFile, HELP_CONTENTS, {}, 0}, 0);
+    // A request that never came (its program ended first) leaves no hidden viewer behind.
+    QTimer::singleShot(kUnusedViewerMs, &app, [&window] {
+        if (!window.isVisible())
+            QApplication::quit();
+    });
+    return QApplication::exec();
+}
