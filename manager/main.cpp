@@ -1,4 +1,6 @@
 #include "assets.h"
+#include "platform/gui/common_dialog.h"
+#include "platform/gui/help_channel.h"
 #include "platform/gui/mouse_pointer.h"
 #include "platform/gui/msgbox_window.h"
 #include "platform/gui/windows_look.h"
@@ -15,6 +17,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(":/assets/quilldesk_48.png"));
     platform::gui::InstallMousePointerHandler();
     platform::SetMsgBoxResponder(platform::ShowMessageWindow);
+    platform::gui::CommonDialog::SetHelpViewer(platform::gui::SendToHelpViewer);
     manager::Main();
     return QApplication::exec();
 }

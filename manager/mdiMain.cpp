@@ -2,14 +2,15 @@
 
 #include "config_table.h"
 #include "frmAbout.h"
+#include "help_commands.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/system_colors.h"
 #include "platform/gui/twips.h"
 #include "platform/pointer.h"
 #include "recent_files.h"
+#include "window_commands.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QIcon>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -206,15 +207,67 @@ void mdiMain::BuildFileMenu() {
 
 void mdiMain::BuildWindowMenu() {
     mnu_Window = AddMenu("mnu_Window", "&Window");
-    for (int index = 1; index <= static_cast<int>(std::size(kWinCaptions)); ++index)
-        mnu_Win.Add(AddEntry(mnu_Window, Indexed("mnu_Win", index), kWinCaptions[index - 1]));
+    for (int index = 1; index <= static_cast<int>(std::size(kWinCaptions)); ++index) {
+        QAction* entry = AddEntry(mnu_Window, Indexed("mnu_Win", index), kWinCaptions[index - 1]);
+        connect(entry, &QAction::triggered, this, [this, index] { mnu_Win_Click(index); });
+        mnu_Win.Add(entry);
+    }
+    connect(mnu_Window, &QMenu::aboutToShow, this, &mdiMain::ListChildWindows);
+}
+
+void mdiMain::mnu_Win_Click(int index) {
+    switch (index) {
+    case 1:
+        mdiArea->cascadeSubWindows();
+        break;
+    case 2:
+        mdiArea->tileSubWindows();
+        break;
+    case 3:
+        ArrangeIcons(*mdiArea);
+        break;
+    case 4:
+        MinimizeAll();
+        break;
+    case 5:
+        CloseAll();
+        break;
+    default:
+        break;
+    }
+}
+
+// The open child windows at the menu's end, numbered, with the active one checked.
+void mdiMain::ListChildWindows() {
+    for (QAction* entry : windowList_)
+        delete entry;
+    windowList_.clear();
+    const QList<QMdiSubWindow*> children = mdiArea->subWindowList();
+    if (children.isEmpty())
+        return;
+    windowList_.push_back(mnu_Window->addSeparator());
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        QMdiSubWindow* child = children[i];
+        QAction* entry =
+            mnu_Window->addAction(QString("&%1 %2").arg(i + 1).arg(child->windowTitle()));
+        entry->setCheckable(true);
+        entry->setChecked(child == mdiArea->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, child] {
+            if (child->isMinimized())
+                child->showNormal();
+            mdiArea->setActiveSubWindow(child);
+        });
+        windowList_.push_back(entry);
+    }
 }
 
 void mdiMain::BuildHelpMenu() {
     mnu_Help = AddMenu("mnu_Help", "&Help");
     mnu_Contents = AddEntry(mnu_Help, "mnu_Contents", "&Contents");
     mnu_Contents->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(mnu_Contents, &QAction::triggered, this, [] { HelpRequest(HELP_CONTENTS); });
     mnu_Search = AddEntry(mnu_Help, "mnu_Search", "&Search For Help On...");
+    connect(mnu_Search, &QAction::triggered, this, [] { HelpRequest(HELP_KEY, {}); });
     mnu_seperator = AddSeparator(mnu_Help, "mnu_seperator");
     mnu_About = AddEntry(mnu_Help, "mnu_About", "&About Quillet");
     connect(mnu_About, &QAction::triggered, this, [this] { ShowAbout(*this); });
@@ -261,13 +314,9 @@ void mdiMain::mnu_Config_Click(int index) {
 
 // The close question of each child runs without closing it, so one refusal keeps them all.
 bool mdiMain::ChildrenMayClose() {
-    for (QMdiSubWindow* child : mdiArea->subWindowList()) {
-        QWidget* window = child->widget() ? child->widget() : child;
-        QCloseEvent question;
-        QCoreApplication::sendEvent(window, &question);
-        if (!question.isAccepted())
+    for (QMdiSubWindow* child : mdiArea->subWindowList())
+        if (!MayClose(child->widget() ? child->widget() : child))
             return false;
-    }
     return true;
 }
 
@@ -292,8 +341,17 @@ void mdiMain::closeEvent(QCloseEvent* event) {
     }
     UnloadChildren();
     UnloadOtherWindows();
+    QuitHelp();
     event->accept();
     Unload(this);
+}
+
+// A program that never asked for help has set no help file, and has no viewer to close.
+void mdiMain::QuitHelp() {
+    if (cmnAll.HelpFile.empty())
+        return;
+    cmnAll.HelpCommand = HELP_QUIT;
+    cmnAll.ShowHelp();
 }
 
 void mdiMain::resizeEvent(QResizeEvent* event) {

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <vector>
+
 namespace manager {
 
 // The figures the top bar is laid out from, and the places it gives, all in twips.
@@ -72,6 +74,7 @@ class mdiMain : public QMainWindow {
     void LayoutTopBar();
     void tbrMain_ButtonClick(QAction* button);
     void mnu_Config_Click(int index);
+    void mnu_Win_Click(int index);
     // Sends a document command to ConfigCommand between the hourglass and the default pointer.
     void RunCommand(const QString& command);
 
@@ -93,9 +96,13 @@ class mdiMain : public QMainWindow {
     QAction* AddEntry(QMenu* menu, const QString& name, const QString& caption);
     QAction* AddSeparator(QMenu* menu, const QString& name);
     QMenu* AddMenu(const QString& name, const QString& caption);
+    void ListChildWindows();
+    void QuitHelp();
     bool ChildrenMayClose();
     void UnloadChildren();
     void UnloadOtherWindows();
+
+    std::vector<QAction*> windowList_;
 };
 
 // The loaded main window; Quilldesk loads it at start-up and it is the last to unload.
