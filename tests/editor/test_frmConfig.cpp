@@ -156,6 +156,18 @@ class TestFrmConfig : public QObject {
         QCOMPARE(window->cmdHelp->geometry(), Pixels(window->Controls.cmdHelp));
     }
 
+    void aNarrowWindowKeepsTheListWidth() {
+        DeskFixture::run("NEW");
+        frmConfig* window = DeskFixture::current();
+        const int before = window->Controls.lstWinsocks.width;
+        window->SetOuterSize(1500, 4524);
+        const int W = PixelsToTwips(window->Outer()->width());
+        QVERIFY2(W < 1892, qPrintable(QString("outer width %1 twips").arg(W)));
+        QCOMPARE(window->Controls.lstWinsocks.width, before);
+        QCOMPARE(window->Controls.cmdAdd.left, 2 * 120 + before);
+        QCOMPARE(window->cmdAdd->x(), TwipsToPixels(2 * 120 + before));
+    }
+
     void minimisingChangesNothingAndRestoringLaysOut() {
         DeskFixture::run("NEW");
         frmConfig* window = DeskFixture::current();
@@ -299,6 +311,23 @@ class TestFrmConfig : public QObject {
         const core::ConfigReading saved = core::ReadConfigFile(slot.FileName);
         QCOMPARE(saved.entries.size(), size_t(2));
         QCOMPARE(saved.entries[1], DeskFixture::Entry("Gamma", "003"));
+    }
+
+    void aClickInAnotherWindowMakesItCurrentFirst() {
+        frmConfig* three = threeApps();
+        DeskFixture::run(
+            QString::fromStdString(w->config("one.dat", {DeskFixture::Entry("Only", "009")})));
+        frmConfig* one = DeskFixture::current();
+        QVERIFY(one != three);
+        QCOMPARE(CurrentSlot, 2);
+        QApplication::setActiveWindow(w->main);
+        const QRect first = three->lstWinsocks->visualItemRect(three->lstWinsocks->item(0));
+        QTest::mouseClick(three->lstWinsocks->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(CurrentSlot, 1);
+        QTest::mouseClick(three->cmdRemove, Qt::LeftButton);
+        QCOMPARE(three->lstWinsocks->count(), 2);
+        QCOMPARE(DeskFixture::slot(1).StoreIds[0], std::string("002"));
+        QCOMPARE(DeskFixture::slot(2).StoreIds, std::vector<std::string>({"009"}));
     }
 
     void removeThenCloseWithoutSavingDeletesNothing() {
