@@ -1,5 +1,6 @@
 #include "config_windows.h"
 #include "manager/startup.h"
+#include "manager/window_commands.h"
 #include "platform/files.h"
 #include "scripted_chooser.h"
 
@@ -476,6 +477,22 @@ class TestConfigCommand : public QObject {
         QVERIFY(!w->main.isNull());
         QCOMPARE(w->openWindows(), 1);
         QCOMPARE(DeskFixture::slot(1).Changed, -1);
+    }
+
+    void closeAllAsksTheChangedWindowAndFreesEverySlot() {
+        DeskFixture::run("NEW");
+        DeskFixture::run("NEW");
+        DeskFixture::current()->txtName->setText("changed");
+        ScriptedMsgBox person({vbNo});
+        CloseAll();
+        DestroyUnloadedWindows();
+        QCOMPARE(person.shown.size(), size_t(1));
+        QCOMPARE(person.shown[0].title, std::string("Save Changes"));
+        QCOMPARE(w->openWindows(), 0);
+        QCOMPARE(CurrentSlot, 0);
+        QVERIFY(!w->main->Buttons("SAVE")->isEnabled());
+        DeskFixture::run("NEW");
+        QCOMPARE(CurrentSlot, 1);
     }
 
     void theStartUpConnectsTheFileMenu() {
