@@ -5,7 +5,6 @@
 #include "platform/system_folder.h"
 
 #include <functional>
-#include <vector>
 
 namespace core {
 
@@ -143,10 +142,8 @@ int SwapWinsock(const std::string& storeId) {
     paths.storedWsock32 = StoredWsock32Path(storeId);
     // An entry of another case is the same file to a Windows program: it is replaced under its
     // own name, so that no second spelling appears beside it.
-    const std::vector<std::string> targets =
-        NamesInFolder(systemDir, {"Winsock.dll", "Wsock32.dll"});
-    paths.targetWinsock = systemDir + targets[0];
-    paths.targetWsock32 = systemDir + targets[1];
+    paths.targetWinsock = systemDir + NameInFolder(systemDir, "Winsock.dll");
+    paths.targetWsock32 = systemDir + NameInFolder(systemDir, "Wsock32.dll");
     paths.wsock32TakesPart = FileExists(paths.storedWsock32);
 
     if (int error = ReplaceTarget(paths, paths.storedWinsock, paths.targetWinsock);

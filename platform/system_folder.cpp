@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <string_view>
+#include <unistd.h>
 
 namespace platform {
 
@@ -26,17 +27,25 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-bool IsLowerCase(std::string_view text) {
-    return std::none_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+bool EntryExists(const std::string& folder, const std::string& name) {
+    return ::access((folder + "/" + name).c_str(), F_OK) == 0;
 }
 
-// How well entry stands for name: 0 not at all, then any spelling, the given one, lower case.
-int Match(std::string_view entry, std::string_view name) {
-    if (!SameIgnoringCase(entry, name))
-        return 0;
-    if (IsLowerCase(entry))
-        return 3;
-    return entry == name ? 2 : 1;
+// Some other spelling of name among the folder's entries. A prefix's System folder holds some
+// eight hundred, so it is read only when neither usual spelling is there.
+std::string OtherSpelling(const std::string& folder, const std::string& name) {
+    std::string found = name;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return found;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (SameIgnoringCase(entry->d_name, name)) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
 }
 
 } // namespace
@@ -64,24 +73,14 @@ bool LacksWine32Bit(const std::string& prefix) {
            !FileExists(prefix + kWine32BitMark);
 }
 
-std::vector<std::string> NamesInFolder(const std::string& folder,
-                                       const std::vector<std::string>& names) {
-    std::vector<std::string> found = names;
-    std::vector<int> quality(names.size(), 0);
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return found;
-    while (const dirent* entry = ::readdir(dir)) {
-        for (size_t i = 0; i < names.size(); ++i) {
-            const int match = Match(entry->d_name, names[i]);
-            if (match > quality[i]) {
-                quality[i] = match;
-                found[i] = entry->d_name;
-            }
-        }
-    }
-    ::closedir(dir);
-    return found;
+std::string NameInFolder(const std::string& folder, const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return AsciiLower(c); });
+    if (EntryExists(folder, lower))
+        return lower;
+    if (EntryExists(folder, name))
+        return name;
+    return OtherSpelling(folder, name);
 }
 
 unsigned GetSystemDirectoryA(char* buffer, unsigned size) {

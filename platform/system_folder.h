@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -21,10 +20,10 @@ std::string WineSystemFolder(const std::string& prefix);
 // 32-bit program started in it ends at once without a word.
 bool LacksWine32Bit(const std::string& prefix);
 
-// The names under which folder holds each of names, compared without regard to case as on the
-// original platform; a name the folder does not hold comes back as given. Where a name is held
-// under several spellings, the lower-case one wins, because Wine writes and looks for that one.
-std::vector<std::string> NamesInFolder(const std::string& folder,
-                                       const std::vector<std::string>& names);
+// The name under which folder holds name, compared without regard to case as on the original
+// platform, or name itself when the folder does not hold it. Where it is held under several
+// spellings, the lower-case one wins, because Wine writes and looks for that one, and then the
+// given one.
+std::string NameInFolder(const std::string& folder, const std::string& name);
 
 } // namespace platform

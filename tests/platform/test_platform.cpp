@@ -350,36 +350,29 @@ class TestPlatform : public QObject {
     }
 
     // Found without regard to case; several spellings give the lower-case one, as Wine uses it.
-    void namesInFolder_data() {
+    void nameInFolder_data() {
         QTest::addColumn<QStringList>("present");
-        QTest::addColumn<QStringList>("found");
-        QTest::newRow("none held")
-            << QStringList{"readme"} << QStringList{"Winsock.dll", "Wsock32.dll"};
-        QTest::newRow("as given") << QStringList{"Winsock.dll", "Wsock32.dll"}
-                                  << QStringList{"Winsock.dll", "Wsock32.dll"};
-        QTest::newRow("lower and upper case") << QStringList{"wsock32.dll", "WINSOCK.DLL"}
-                                              << QStringList{"WINSOCK.DLL", "wsock32.dll"};
-        QTest::newRow("two spellings") << QStringList{"Wsock32.dll", "wsock32.dll", "WSOCK32.DLL"}
-                                       << QStringList{"Winsock.dll", "wsock32.dll"};
-        QTest::newRow("given spelling before another") << QStringList{"WSOCK32.DLL", "Wsock32.dll"}
-                                                       << QStringList{"Winsock.dll", "Wsock32.dll"};
+        QTest::addColumn<QString>("found");
+        QTest::newRow("not held") << QStringList{"readme"} << "Wsock32.dll";
+        QTest::newRow("as given") << QStringList{"Wsock32.dll"} << "Wsock32.dll";
+        QTest::newRow("lower case") << QStringList{"wsock32.dll"} << "wsock32.dll";
+        QTest::newRow("capitals") << QStringList{"WSOCK32.DLL"} << "WSOCK32.DLL";
+        QTest::newRow("lower case before the others")
+            << QStringList{"Wsock32.dll", "wsock32.dll", "WSOCK32.DLL"} << "wsock32.dll";
+        QTest::newRow("given spelling before another")
+            << QStringList{"WSOCK32.DLL", "Wsock32.dll"} << "Wsock32.dll";
         QTest::newRow("similar names do not count")
-            << QStringList{"wsock32.dll.bak", "winsock.dl", "xwsock32.dll"}
-            << QStringList{"Winsock.dll", "Wsock32.dll"};
+            << QStringList{"wsock32.dll.bak", "wsock32.dl", "xwsock32.dll"} << "Wsock32.dll";
     }
-    void namesInFolder() {
+    void nameInFolder() {
         QFETCH(QStringList, present);
-        QFETCH(QStringList, found);
+        QFETCH(QString, found);
         Sandbox sandbox;
         for (const QString& name : present)
             Sandbox::write(sandbox.systemFolder() + "/" + name.toStdString(), "x");
-        const std::vector<std::string> names =
-            NamesInFolder(sandbox.systemFolder(), {"Winsock.dll", "Wsock32.dll"});
-        QCOMPARE(names.size(), size_t(2));
-        QCOMPARE((QStringList{QString::fromStdString(names[0]), QString::fromStdString(names[1])}),
+        QCOMPARE(QString::fromStdString(NameInFolder(sandbox.systemFolder(), "Wsock32.dll")),
                  found);
-        QCOMPARE(NamesInFolder(sandbox.file("gone"), {"Winsock.dll"}),
-                 std::vector<std::string>{"Winsock.dll"});
+        QCOMPARE(NameInFolder(sandbox.file("gone"), "Wsock32.dll"), std::string("Wsock32.dll"));
     }
 
     void messageWithoutDisplayGoesToStandardError() {
