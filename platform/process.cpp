@@ -72,7 +72,8 @@ std::uint16_t PeMachine(int fd) {
     unsigned char header[6];
     if (!ReadAt(fd, 0x3c, offset, sizeof offset))
         return 0;
-    const off_t peOffset = offset[0] | offset[1] << 8 | offset[2] << 16 | offset[3] << 24;
+    const std::uint32_t peOffset =
+        offset[0] | offset[1] << 8 | offset[2] << 16 | static_cast<std::uint32_t>(offset[3]) << 24;
     if (!ReadAt(fd, peOffset, header, sizeof header) || std::memcmp(header, "PE\0\0", 4) != 0)
         return 0;
     return static_cast<std::uint16_t>(header[4] | header[5] << 8);
