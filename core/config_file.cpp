@@ -2,9 +2,11 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/mapped_file.h"
 #include "platform/msgbox.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -21,21 +23,24 @@ bool IsLineEnd(int c) {
     return c == '\r' || c == '\n';
 }
 
-// Lambdas, so that each scan for a delimiter is compiled as a tight loop of its own.
-constexpr auto IsQuoteOrLineEnd = [](char c) { return c == '"' || IsLineEnd(c); };
-constexpr auto IsCommaOrLineEnd = [](char c) { return c == ',' || IsLineEnd(c); };
+// The first of c in [p, end), or end.
+const char* Find(const char* p, const char* end, char c) {
+    const void* found = std::memchr(p, c, static_cast<size_t>(end - p));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+}
 
 // Upper-casing in the C locale, which is the one the programs run in.
 char UpperAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The launcher's comparisons ignore case: both sides upper-cased.
-bool SameUpperCase(const std::string& a, const std::string& b) {
+// The launcher's comparisons ignore case: both sides upper-cased. Commands of one configuration
+// often share their folders, so the comparison starts at the end.
+bool SameUpperCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && UpperAscii(a[i]) != UpperAscii(b[i]))
+    for (size_t i = a.size(); i > 0; --i)
+        if (a[i - 1] != b[i - 1] && UpperAscii(a[i - 1]) != UpperAscii(b[i - 1]))
             return false;
     return true;
 }
@@ -151,71 +156,82 @@ std::string FixedStoreId(const std::string& storeId) {
     return fixed;
 }
 
-bool FieldReader::Refill() {
-    if (in_ == nullptr)
-        return false;
-    if (buffer_.empty())
-        buffer_.resize(16 * 1024);
-    const std::streamsize got =
-        in_->sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    pos_ = 0;
-    end_ = got > 0 ? static_cast<size_t>(got) : 0;
-    return end_ > 0;
+FieldReader::FieldReader(std::istream& in) {
+    char block[16 * 1024];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        owned_.append(block, static_cast<size_t>(in.gcount()));
+    pos_ = owned_.data();
+    end_ = pos_ + owned_.size();
 }
 
-template <typename Stop> int FieldReader::TakeUntil(std::string* field, Stop stop) {
-    for (;;) {
-        if (pos_ == end_ && !Refill())
-            return EOF;
-        size_t at = pos_;
-        while (at < end_ && !stop(buffer_[at]))
-            ++at;
-        if (field != nullptr)
-            field->append(buffer_, pos_, at - pos_);
-        pos_ = at;
-        if (at < end_) {
-            ++pos_;
-            return static_cast<unsigned char>(buffer_[at]);
-        }
-    }
+// Looked for once per line, several bytes at a time: the launcher scans the whole
+// configuration up to its command at every application start.
+const char* FieldReader::NextLineEnd(const char* from) {
+    const char* const lineFeed = Find(from, end_, '\n');
+    lineEnd_ = Find(from, lineFeed, '\r');
+    return lineEnd_;
+}
+
+const char* FieldReader::AfterDelimiter(const char* delimiter) const {
+    if (delimiter == end_)
+        return end_;
+    if (*delimiter == '\r' && delimiter + 1 < end_ && delimiter[1] == '\n')
+        return delimiter + 2;
+    return delimiter + 1;
 }
 
 bool FieldReader::Next(std::string& field) {
-    field.clear();
-    return Take(&field);
+    std::string_view text;
+    const bool taken = Next(text);
+    field.assign(text);
+    return taken;
 }
 
 bool FieldReader::Skip() {
-    return Take(nullptr);
+    std::string_view text;
+    return Next(text);
 }
 
-bool FieldReader::Take(std::string* field) {
-    int c = Get();
-    while (c == ' ' || c == '\t' || IsLineEnd(c))
-        c = Get();
-    if (c == EOF)
+// Works on a copy of the position, which stores into the field cannot change.
+bool FieldReader::Next(std::string_view& field) {
+    const char* p = pos_;
+    // Blanks, tabs and line ends all lie at or below the blank, and a field seldom starts there.
+    while (p < end_ && *p <= ' ' && (*p == ' ' || *p == '\t' || IsLineEnd(*p)))
+        ++p;
+    if (p == end_) {
+        pos_ = p;
+        field = {};
         return false;
-    if (c == '"') {
-        // Records are lines: a quote still open at the line end is damage, not a longer field.
-        if (TakeUntil(field, IsQuoteOrLineEnd) != '"') {
-            damaged_ = true;
-            return false;
-        }
-        // Anything between the closing quote and the comma or line end is dropped. Usually the
-        // comma follows at once, which is worth a shortcut in the launcher's scan.
-        if (Peek() == ',') {
-            Get();
-            return true;
-        }
-        c = TakeUntil(nullptr, IsCommaOrLineEnd);
-    } else if (c != ',') {
-        std::string unquoted(1, static_cast<char>(c));
-        c = TakeUntil(&unquoted, IsCommaOrLineEnd);
-        if (field != nullptr)
-            *field = unquoted.substr(0, unquoted.find_last_not_of(" \t") + 1);
     }
-    if (c == '\r' && Peek() == '\n')
-        Get();
+    const char* const begin = p;
+    if (*begin == ',') {
+        pos_ = begin + 1;
+        field = {};
+        return true;
+    }
+    if (*begin != '"') {
+        // An unquoted field loses its trailing blanks; it begins with a byte that is none.
+        const char* const stop = Find(begin + 1, LineEnd(begin), ',');
+        pos_ = AfterDelimiter(stop);
+        const char* last = stop;
+        while (last[-1] == ' ' || last[-1] == '\t')
+            --last;
+        field = {begin, static_cast<size_t>(last - begin)};
+        return true;
+    }
+    // Records are lines: a quote still open at the line end is damage, not a longer field. The
+    // field keeps what it holds up to the damage: the header's version is read that way.
+    const char* const close = Find(begin + 1, LineEnd(begin), '"');
+    field = {begin + 1, static_cast<size_t>(close - begin - 1)};
+    if (close == end_ || *close != '"') {
+        pos_ = close == end_ ? end_ : close + 1;
+        damaged_ = true;
+        return false;
+    }
+    // Anything between the closing quote and the comma or line end is dropped. Usually the comma
+    // follows at once.
+    p = close + 1;
+    pos_ = p < end_ && *p == ',' ? p + 1 : AfterDelimiter(Find(p, LineEnd(p), ','));
     return true;
 }
 
@@ -308,32 +324,31 @@ VersionCheckResult CheckConfigVersion(const std::string& path) {
 
 CommandLookup FindCommandInConfig(const std::string& path, const std::string& command) {
     CommandLookup lookup;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const MappedFile file(path);
+    if (!file.IsOpen()) {
         lookup.result = LookupResult::CannotRead;
         return lookup;
     }
-    FieldReader reader(in);
-    std::string header[2];
-    if (ReadFields(reader, header, 2) < 2 || !SameUpperCase(header[1], kVersionField)) {
+    FieldReader reader(file.Bytes());
+    std::string_view name, version;
+    if (!reader.Next(name) || !reader.Next(version) || !SameUpperCase(version, kVersionField)) {
         lookup.result = LookupResult::OldVersion;
         return lookup;
     }
-    // Only the command and the StoreId of each record are kept; the buffers are reused.
-    std::string recordCommand, storeId;
-    std::string* const kept[kEntryFields] = {nullptr, &recordCommand, nullptr, &storeId, nullptr};
+    // Only the command and the StoreId of each record are looked at, in place.
+    std::string_view fields[kEntryFields];
     for (;;) {
         int got = 0;
-        while (got < kEntryFields && (kept[got] ? reader.Next(*kept[got]) : reader.Skip()))
+        while (got < kEntryFields && reader.Next(fields[got]))
             ++got;
         if (got < kEntryFields) {
             lookup.cutShort = got > 0 || reader.Damaged();
             lookup.result = LookupResult::NotRegistered;
             return lookup;
         }
-        if (SameUpperCase(recordCommand, command)) {
+        if (SameUpperCase(fields[1], command)) {
             lookup.result = LookupResult::Found;
-            lookup.storeId = storeId;
+            lookup.storeId = fields[3];
             return lookup;
         }
     }

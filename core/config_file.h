@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace core {
@@ -30,33 +31,35 @@ std::string FixedStoreId(const std::string& storeId);
 // quotes, ended by the comma or line end that follows. Fields run on across lines.
 class FieldReader {
   public:
-    explicit FieldReader(std::istream& in) : in_(in.rdbuf()) {}
+    // Reads the whole input first.
+    explicit FieldReader(std::istream& in);
+    // Reads these bytes in place; they must outlive the reader and the fields taken from it.
+    explicit FieldReader(std::string_view bytes) : pos_(bytes.data()), end_(pos_ + bytes.size()) {}
+    FieldReader(const FieldReader&) = delete;
+    FieldReader& operator=(const FieldReader&) = delete;
+
     // False at the end of the input. A quote still open at the end of its line marks the
     // input damaged and ends the reading.
     bool Next(std::string& field);
+    // The same without a copy: the field points into the input.
+    bool Next(std::string_view& field);
     // The same, for a field whose text is not needed.
     bool Skip();
     bool Damaged() const { return damaged_; }
 
   private:
-    bool Take(std::string* field);
-    int Peek() { return pos_ < end_ || Refill() ? static_cast<unsigned char>(buffer_[pos_]) : EOF; }
-    int Get() {
-        const int c = Peek();
-        if (c != EOF)
-            ++pos_;
-        return c;
+    // The first CR or LF from this byte on, or end_; looked for once per line.
+    const char* LineEnd(const char* from) {
+        return lineEnd_ != nullptr && lineEnd_ >= from ? lineEnd_ : NextLineEnd(from);
     }
-    // Takes bytes up to the first one that stop() accepts, appending them to field unless it
-    // is null; gives that byte, consumed, or EOF.
-    template <typename Stop> int TakeUntil(std::string* field, Stop stop);
-    bool Refill();
+    const char* NextLineEnd(const char* from);
+    // Where the next field begins after this comma or line end: CR LF is one line end.
+    const char* AfterDelimiter(const char* delimiter) const;
 
-    // Read in blocks: the launcher scans up to a thousand records at every application start.
-    std::streambuf* in_;
-    std::string buffer_;
-    size_t pos_ = 0;
-    size_t end_ = 0;
+    std::string owned_;
+    const char* pos_ = nullptr;
+    const char* end_ = nullptr;
+    const char* lineEnd_ = nullptr;
     bool damaged_ = false;
 };
 
@@ -111,7 +114,7 @@ enum class LookupResult {
     Found,         // storeId holds the first matching record's StoreId
     OldVersion,    // the header's version field, upper-cased, is not the current one
     NotRegistered, // no whole record has the command
-    CannotRead,    // the file could not be opened
+    CannotRead,    // the file is missing, is not a regular file, or could not be opened
 };
 
 struct CommandLookup {

@@ -9,8 +9,8 @@ mkdir -p "$out"
 targets=(config_reader record_scan)
 
 core_sources=(
-    platform/errors.cpp platform/files.cpp platform/ini.cpp platform/msgbox.cpp
-    platform/settings.cpp platform/system_folder.cpp core/config_file.cpp
+    platform/errors.cpp platform/files.cpp platform/ini.cpp platform/mapped_file.cpp
+    platform/msgbox.cpp platform/settings.cpp platform/system_folder.cpp core/config_file.cpp
 )
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -I"$root")

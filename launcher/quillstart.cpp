@@ -90,14 +90,14 @@ platform::Message Info(std::string title, std::string text, int helpContext) {
 // that tells what is missing has been shown. Reads records only up to the entry.
 std::optional<std::string> LookUpStoreId(const std::string& command) {
     const std::string path = GetSetting(kAppKey, "Configs", "Default", kNoDefault);
-    if (path == kNoDefault || path.empty() || !FileExists(path)) {
+    if (path == kNoDefault || path.empty()) {
         Show(LauncherMessage::NoDefaultConfiguration);
         return std::nullopt;
     }
     const core::CommandLookup lookup = core::FindCommandInConfig(path, command);
     switch (lookup.result) {
     case core::LookupResult::CannotRead:
-        // A file that is there but cannot be opened is no usable default configuration.
+        // No file at the path, or one that cannot be opened, is no usable default configuration.
         Show(LauncherMessage::NoDefaultConfiguration);
         return std::nullopt;
     case core::LookupResult::OldVersion:

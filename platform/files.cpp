@@ -1,10 +1,10 @@
 #include "files.h"
 
 #include "errors.h"
+#include "mapped_file.h"
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/random.h>
@@ -201,26 +201,9 @@ int WriteFileReplacing(const std::string& target, const std::string& bytes, Flus
 }
 
 bool SameContents(const std::string& a, const std::string& b) {
-    struct stat infoA {
-    }, infoB{};
-    if (!StatPath(a, infoA) || !StatPath(b, infoB) || !S_ISREG(infoA.st_mode) ||
-        !S_ISREG(infoB.st_mode) || infoA.st_size != infoB.st_size)
-        return false;
-    const int fdA = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
-    const int fdB = ::open(b.c_str(), O_RDONLY | O_CLOEXEC);
-    // Compared a block at a time: small buffers keep the launcher's start cheap.
-    char blockA[16 * 1024], blockB[16 * 1024];
-    bool same = fdA >= 0 && fdB >= 0;
-    for (off_t offset = 0; same && offset < infoA.st_size;) {
-        const ssize_t gotA = ::pread(fdA, blockA, sizeof blockA, offset);
-        const ssize_t gotB = ::pread(fdB, blockB, sizeof blockB, offset);
-        same = gotA > 0 && gotA == gotB && std::memcmp(blockA, blockB, size_t(gotA)) == 0;
-        offset += gotA;
-    }
-    for (int fd : {fdA, fdB})
-        if (fd >= 0)
-            ::close(fd);
-    return same;
+    // Compared in place: the launcher compares both libraries at every start.
+    const MappedFile fileA(a), fileB(b);
+    return fileA.IsOpen() && fileB.IsOpen() && fileA.Bytes() == fileB.Bytes();
 }
 
 int MkDir(const std::string& path) {
@@ -248,7 +231,8 @@ int SetAttr(const std::string& path, int attributes) {
         mode &= ~kWriteBits;
     else
         mode |= S_IWUSR;
-    if (::chmod(path.c_str(), mode) != 0)
+    // The swap leaves its targets read-only at every start: most often they already are.
+    if (mode != (info.st_mode & 07777) && ::chmod(path.c_str(), mode) != 0)
         return ErrorFromErrno(errno);
     return ErrNone;
 }

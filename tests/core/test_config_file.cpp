@@ -8,6 +8,7 @@
 #include "sandbox.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace core;
 using platform::vbNo;
@@ -412,6 +413,11 @@ class TestConfigFile : public QObject {
     void launcherLookupCannotRead() {
         Sandbox sandbox;
         QCOMPARE(FindCommandInConfig(sandbox.file("none.dat"), "a").result,
+                 LookupResult::CannotRead);
+        // Neither a folder nor a pipe is read: a pipe with no writer would wait for ever.
+        QCOMPARE(FindCommandInConfig(sandbox.file("config"), "a").result, LookupResult::CannotRead);
+        QCOMPARE(::mkfifo(sandbox.file("pipe.dat").c_str(), 0600), 0);
+        QCOMPARE(FindCommandInConfig(sandbox.file("pipe.dat"), "a").result,
                  LookupResult::CannotRead);
         Sandbox::write(sandbox.file("cut.dat"), kTwoApplicationsBytes + "\"x\",\"C:\\Y");
         const CommandLookup cut = FindCommandInConfig(sandbox.file("cut.dat"), "C:\\Y");

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using launcher::LauncherMessage;
 
@@ -280,6 +281,7 @@ class TestQuillstart : public QObject {
         QTest::newRow("default empty") << "empty" << noDefault;
         QTest::newRow("default file missing") << "missing file" << noDefault;
         QTest::newRow("default is a folder") << "folder" << noDefault;
+        QTest::newRow("default is a pipe") << "pipe" << noDefault;
         QTest::newRow("old version 1.0.001 with entries") << "1.0.001" << oldVersion;
         QTest::newRow("file ends before the version field") << "header only" << oldVersion;
         QTest::newRow("empty file") << "empty file" << oldVersion;
@@ -312,6 +314,8 @@ class TestQuillstart : public QObject {
             box.setDefault(box.path("gone.dat"));
         else if (setUp == "folder")
             box.setDefault(box.path("apps"));
+        else if (setUp == "pipe" && ::mkfifo(box.file("pipe.dat").c_str(), 0600) == 0)
+            box.setDefault(box.path("pipe.dat"));
         else if (setUp == "1.0.001")
             box.defaultConfig({{"App", app, "C:\\WINSOCK.DLL", "001"}}, QString());
         else if (setUp == "header only")
