@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, testing and running Quillet need, when missing.
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev libxkbcommon-dev fonts-liberation xvfb xauth x11-apps
-          x11-utils imagemagick openbox hyperfine clang libclang-rt-14-dev libglib2.0-bin
+          x11-utils imagemagick openbox hyperfine valgrind clang libclang-rt-14-dev libglib2.0-bin
           wine wine64 gcc-mingw-w64-x86-64-win32)
 missing=()
 for p in "${packages[@]}"; do
