@@ -3,6 +3,7 @@
 #include "manager/file_dialogs.h"
 #include "manager/help_commands.h"
 #include "platform/files.h"
+#include "platform/gui/ansi.h"
 #include "platform/gui/common_dialog.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/twips.h"
@@ -22,10 +23,6 @@ using namespace platform::gui;
 namespace {
 
 constexpr int kHelpTopic = 7;
-
-std::string Local(const QString& text) {
-    return text.toLocal8Bit().toStdString();
-}
 
 } // namespace
 
@@ -134,9 +131,9 @@ void frmAddLink::BuildControls() {
 }
 
 void frmAddLink::cmdAdd_Click() {
-    const std::string name = Local(txtName->text());
-    const std::string folder = LinkFolder(cmbWhere->currentIndex(), Local(txtGroups->text()));
-    const std::string arguments = Local(command_.text());
+    const std::string name = Ansi(txtName->text());
+    const std::string folder = LinkFolder(cmbWhere->currentIndex(), Ansi(txtGroups->text()));
+    const std::string arguments = Ansi(command_.text());
     const std::string target = ProgramFolder() + kNativeSeparator + "Quillstart";
     if (CreateLink(target, arguments, name, folder) == "No") {
         SetMousePointer(vbDefault);

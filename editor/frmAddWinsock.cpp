@@ -1,0 +1,402 @@
+#include "frmAddWinsock.h"
+
+#include "core/winsock_store.h"
+#include "frmAddLink.h"
+#include "manager/config_table.h"
+#include "manager/file_dialogs.h"
+#include "manager/help_commands.h"
+#include "manager/mdiMain.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/gui/ansi.h"
+#include "platform/gui/common_dialog.h"
+#include "platform/gui/loaded_windows.h"
+#include "platform/gui/tag.h"
+#include "platform/gui/twips.h"
+#include "platform/gui/windows_look.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+
+namespace editor {
+
+using namespace platform;
+using namespace platform::gui;
+using manager::ConfigSlots;
+using manager::ConfigWindows;
+
+namespace {
+
+constexpr int kHelpTopic = 6;
+constexpr const char* kNotSavedTitle = "Application Not Saved";
+
+// A configuration file cannot carry a double quote or a line break in a field.
+bool FileCanCarry(const QString& text) {
+    return !text.contains('"') && !text.contains('\r') && !text.contains('\n');
+}
+
+template <class Control> Control* Place(Control* control, QWidget* parent, const char* name,
+                                        QRect twips) {
+    control->setParent(parent);
+    control->setObjectName(name);
+    control->setGeometry(TwipsToPixels(twips));
+    return control;
+}
+
+QLineEdit* AddBox(QWidget* page, const char* name, QRect twips, QLabel* label) {
+    auto* box = Place(new QLineEdit, page, name, twips);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression("[^\"\\r\\n]*"), box));
+    label->setBuddy(box);
+    box->setAccessibleName(label->text().remove('&').remove(':'));
+    return box;
+}
+
+QListWidget* ListOf(QWidget* window) {
+    return window ? window->findChild<QListWidget*>("lstWinsocks") : nullptr;
+}
+
+void TellNotSaved(const std::string& text) {
+    MsgBox(text, vbExclamation, kNotSavedTitle);
+}
+
+} // namespace
+
+QPoint PlaceAddWinsock(QSize screenTwips, QSize dialogTwips, int topBarTwips) {
+    return QPoint((screenTwips.width() - dialogTwips.width()) / 2,
+                  (screenTwips.height() - dialogTwips.height()) / 2 - 2 * topBarTwips);
+}
+
+frmAddWinsock* frmAddWinsock::Loaded() {
+    for (QWidget* window : LoadedWindows())
+        if (auto* dialog = qobject_cast<frmAddWinsock*>(window))
+            return dialog;
+    return new frmAddWinsock;
+}
+
+frmAddWinsock::frmAddWinsock() {
+    setObjectName("frmAddWinsock");
+    Load(this, "frmAddWinsock");
+    setFont(DialogFont());
+    // The design size is the area the controls stand in; the frame comes on top of it.
+    setFixedSize(TwipsToPixels(kWidthTwips), TwipsToPixels(kHeightTwips));
+    BuildControls();
+    PreviewKeys();
+    QMdiSubWindow* frame = manager::MainWindow()->mdiArea->addSubWindow(
+        this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                  Qt::WindowCloseButtonHint);
+    frame->setFixedSize(frame->sizeHint());
+    Form_Load();
+}
+
+QWidget* frmAddWinsock::AddPage(int index, QRect twips) {
+    auto* page = Place(new QWidget, this, qPrintable(QString("picAdd(%1)").arg(index)), twips);
+    page->hide();
+    picAdd.Add(page);
+    return page;
+}
+
+void frmAddWinsock::BuildControls() {
+    tabAdd = Place(new TabStrip, this, "tabAdd", QRect(120, 120, 4692, 2652));
+    tabAdd->AddTab("A&pplication", "tab_App");
+    tabAdd->AddTab("&Winsock", "tab_Winsock");
+    connect(tabAdd, &TabStrip::clicked, this, &frmAddWinsock::tabAdd_Click);
+    BuildApplicationPage();
+    BuildWinsockPage();
+
+    cmdSave = Place(new QPushButton("&Save"), this, "cmdSave", QRect(720, 2880, 972, 372));
+    cmdCancel = Place(new QPushButton("C&ancel"), this, "cmdCancel", QRect(1920, 2880, 972, 372));
+    cmdHelp = Place(new QPushButton("&Help"), this, "cmdHelp", QRect(3120, 2880, 972, 372));
+    connect(cmdSave, &QPushButton::clicked, this, &frmAddWinsock::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmAddWinsock::cmdCancel_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmAddWinsock::cmdHelp_Click);
+
+    static const char* const kBrowseNames[] = {"Browse for the command", "Browse for the winsock",
+                                               "Browse for the wsock32"};
+    for (int index = cmdBrowse.LBound(); index <= cmdBrowse.UBound(); ++index) {
+        cmdBrowse(index)->setAccessibleName(kBrowseNames[index - 1]);
+        connect(cmdBrowse(index), &QPushButton::clicked, this,
+                [this, index] { cmdBrowse_Click(index); });
+    }
+}
+
+void frmAddWinsock::BuildApplicationPage() {
+    QWidget* page = AddPage(1, QRect(168, 444, 4596, 2292));
+    lblName = Place(new QLabel("&Name of application that uses winsock:"), page, "lblName",
+                    QRect(120, 360, 4092, 252));
+    txtName = AddBox(page, "txtName", QRect(120, 600, 4332, 288), lblName);
+    lblCommand = Place(new QLabel("&Command used to start the application above:"), page,
+                       "lblCommand", QRect(120, 1200, 4092, 252));
+    txtCommand = AddBox(page, "txtCommand", QRect(120, 1440, 4025, 288), lblCommand);
+    cmdBrowse.Add(Place(new QPushButton("..."), page, "cmdBrowse(1)", QRect(4152, 1440, 288, 288)));
+}
+
+void frmAddWinsock::BuildWinsockPage() {
+    QWidget* page = AddPage(2, QRect(168, 432, 4596, 2292));
+    lblWinsock = Place(new QLabel("Name and &location of winsock:"), page, "lblWinsock",
+                       QRect(120, 360, 3732, 252));
+    txtWinsock = AddBox(page, "txtWinsock", QRect(120, 600, 4025, 288), lblWinsock);
+    cmdBrowse.Add(Place(new QPushButton("..."), page, "cmdBrowse(2)", QRect(4152, 600, 288, 288)));
+    lblWsock32 = Place(new QLabel("Name and location of wsock32 (&optional):"), page,
+                       "lblWsock32", QRect(120, 1200, 3012, 252));
+    txtWsock32 = AddBox(page, "txtWsock32", QRect(120, 1440, 4025, 288), lblWsock32);
+    cmdBrowse.Add(Place(new QPushButton("..."), page, "cmdBrowse(3)", QRect(4152, 1440, 288, 288)));
+}
+
+// The dialog sees every key before its controls do.
+void frmAddWinsock::PreviewKeys() {
+    installEventFilter(this);
+    for (QWidget* control : findChildren<QWidget*>())
+        control->installEventFilter(this);
+}
+
+void frmAddWinsock::Form_Load() {
+    manager::mdiMain* main = manager::MainWindow();
+    QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QPoint place =
+        PlaceAddWinsock(QSize(PixelsToTwips(screen.width()), PixelsToTwips(screen.height())),
+                        QSize(PixelsToTwips(frame->width()), PixelsToTwips(frame->height())),
+                        PixelsToTwips(main->Picture1->height()));
+    frame->move(TwipsToPixels(place.x()), TwipsToPixels(place.y()));
+    picAdd(1)->show();
+}
+
+void frmAddWinsock::Show() {
+    opener_ = manager::CurrentSlot > 0 &&
+                      manager::CurrentSlot < static_cast<int>(ConfigWindows.size())
+                  ? ConfigWindows[manager::CurrentSlot]
+                  : nullptr;
+    openerSlot_ = manager::CurrentSlot;
+    QWidget* frame = parentWidget();
+    frame->show();
+    manager::MainWindow()->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame));
+}
+
+void frmAddWinsock::tabAdd_Click() {
+    int selected = 1;
+    while (selected < tabAdd->TabCount() && !tabAdd->Selected(selected))
+        ++selected;
+    if (selected != 1 && picAdd(1)->isVisible())
+        picAdd(1)->hide();
+    if (selected != 2 && picAdd(2)->isVisible())
+        picAdd(2)->hide();
+    picAdd(selected)->show();
+}
+
+bool frmAddWinsock::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift) {
+    if ((shift & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return false;
+    if (keyCode == Qt::Key_P)
+        tabAdd->Select(1);
+    else if (keyCode == Qt::Key_W)
+        tabAdd->Select(2);
+    else
+        return false;
+    return true;
+}
+
+bool frmAddWinsock::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers shift = key->modifiers() & ~Qt::KeypadModifier;
+    const bool alone = shift == Qt::NoModifier;
+    const bool enter = alone && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+    const bool escape = alone && key->key() == Qt::Key_Escape;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Keys the dialog takes itself are not access keys of its controls.
+        const bool tabKey = shift == Qt::AltModifier &&
+                            (key->key() == Qt::Key_P || key->key() == Qt::Key_W);
+        if (!tabKey && !enter && !escape)
+            return false;
+        event->accept();
+        return true;
+    }
+    if (Form_KeyDown(key->key(), key->modifiers()))
+        return true;
+    // Enter presses Save, or the button that has the focus; Escape presses Cancel.
+    if (enter) {
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        (focused && isAncestorOf(focused) ? focused : cmdSave)->click();
+        return true;
+    }
+    if (escape) {
+        cmdCancel->click();
+        return true;
+    }
+    return false;
+}
+
+void frmAddWinsock::cmdBrowse_Click(int index) {
+    SetMousePointer(vbHourglass);
+    const QString chosen = FromAnsi(manager::OpenFile(index == 1 ? "EXE" : "DLL"));
+    QLineEdit* const boxes[] = {txtCommand, txtWinsock, txtWsock32};
+    if (chosen.toUpper() != "STOP") {
+        if (FileCanCarry(chosen))
+            boxes[index - 1]->setText(chosen);
+        else
+            MsgBox("The name of the file you chose holds a double quote or a line break, which a "
+                   "configuration cannot keep. Please rename the file or choose another one.",
+                   vbExclamation, "Invalid Filename");
+    }
+    SetMousePointer(vbDefault);
+}
+
+void frmAddWinsock::cmdCancel_Click() {
+    Unload(this);
+}
+
+void frmAddWinsock::closeEvent(QCloseEvent* event) {
+    event->accept();
+    Unload(this);
+}
+
+void frmAddWinsock::cmdHelp_Click() {
+    manager::HelpRequest(HELP_CONTEXT, {}, kHelpTopic);
+}
+
+bool frmAddWinsock::IsAddMode() const {
+    return Tag(*this).left(3).toUpper() == "ADD";
+}
+
+bool frmAddWinsock::WinsockFileExists() {
+    if (FileExists(Ansi(txtWinsock->text())))
+        return true;
+    MsgBox("The Winsock file you entered doesn't exist. Please check the filename and try again.",
+           vbExclamation, "Invalid Filename");
+    txtWinsock->clear();
+    return false;
+}
+
+void frmAddWinsock::CheckWsock32File() {
+    if (txtWsock32->text().isEmpty() || FileExists(Ansi(txtWsock32->text())))
+        return;
+    MsgBox("The Wsock32 file you entered doesn't exist. Please check the filename and try again.",
+           vbExclamation, "Invalid FileName");
+    txtWsock32->clear();
+}
+
+// The entry being edited: the item of the opener's list whose StoreId is the Tag, or -1.
+int frmAddWinsock::EntryIndex() const {
+    const std::vector<std::string>& storeIds = ConfigSlots[openerSlot_].StoreIds;
+    const int count = ListOf(opener_)->count();
+    const std::string storeId = Ansi(Tag(*this));
+    for (int i = 0; i < count && i < static_cast<int>(storeIds.size()); ++i)
+        if (storeIds[i] == storeId)
+            return i;
+    return -1;
+}
+
+// Save writes into the configuration that opened the dialog and, when editing, into the entry
+// that was opened, whatever has become current since; when either has gone, it says so.
+bool frmAddWinsock::StillBound(int& index) {
+    index = -1;
+    const bool windowOpen = opener_ && openerSlot_ > 0 &&
+                            openerSlot_ < static_cast<int>(ConfigWindows.size()) &&
+                            ConfigWindows[openerSlot_] == opener_ && ListOf(opener_);
+    if (IsAddMode()) {
+        if (windowOpen)
+            return true;
+        TellNotSaved("The configuration this application was to be added to has been closed, so "
+                     "it was not saved. Press Add Winsock... in an open configuration to add it "
+                     "there.");
+        return false;
+    }
+    if (windowOpen)
+        index = EntryIndex();
+    if (index >= 0)
+        return true;
+    TellNotSaved("The application you were editing is no longer in its configuration (its window "
+                 "was closed or the application removed), so nothing was saved. Press Add "
+                 "Winsock... in an open configuration to add it as a new application.");
+    return false;
+}
+
+// Copies the files into the store under a new StoreId or the Tag. An entry saved without a
+// wsock32 file loses its old stored copy, so that the swap does what the window shows. A new
+// application whose copy fails leaves nothing in the store.
+bool frmAddWinsock::StoreFiles(std::string& storeId) {
+    const bool adding = IsAddMode();
+    int error = ErrNone;
+    if (adding) {
+        error = core::EnsureStoreFolder();
+        storeId = error == ErrNone ? core::AllocateStoreId() : std::string();
+        if (error == ErrNone && storeId.empty()) {
+            TellNotSaved("The winsock store is full: all 999 numbers are taken. Remove an "
+                         "application you no longer use, then save this one again.");
+            return false;
+        }
+    } else {
+        storeId = Ansi(Tag(*this));
+    }
+    const std::string wsock32 = Ansi(txtWsock32->text());
+    if (error == ErrNone)
+        error = core::CopyToStore(storeId, Ansi(txtWinsock->text()), wsock32);
+    const std::string oldWsock32 = core::StoredWsock32Path(storeId);
+    if (error == ErrNone && wsock32.empty() && FileExists(oldWsock32))
+        error = Kill(oldWsock32);
+    if (error == ErrNone)
+        return true;
+    if (adding && !storeId.empty())
+        core::DeleteFromStore(storeId);
+    TellNotSaved("The winsock files could not be copied into the store, so the application was "
+                 "not saved." +
+                 std::string(vbCrLf) + vbCrLf + ErrorDescription(error));
+    return false;
+}
+
+void frmAddWinsock::RecordEntry(int index, const std::string& storeId) {
+    manager::ConfigSlot& slot = ConfigSlots[openerSlot_];
+    QListWidget* list = ListOf(opener_);
+    if (index < 0) {
+        list->addItem(txtName->text());
+        slot.Changed = -1;
+        index = list->count() - 1;
+        list->setCurrentRow(index);
+        const auto size = static_cast<std::size_t>(index) + 1;
+        for (auto* array : {&slot.Commands, &slot.WinsockFiles, &slot.StoreIds, &slot.Wsock32Files})
+            array->resize(size);
+    }
+    const auto i = static_cast<std::size_t>(index);
+    slot.Commands[i] = Ansi(txtCommand->text());
+    slot.WinsockFiles[i] = Ansi(txtWinsock->text());
+    slot.Wsock32Files[i] = Ansi(txtWsock32->text());
+    slot.Changed = -1;
+    list->item(index)->setText(txtName->text());
+    slot.StoreIds[i] = storeId;
+}
+
+void frmAddWinsock::cmdSave_Click() {
+    SetMousePointer(vbHourglass);
+    int index = -1;
+    if (!StillBound(index) || !WinsockFileExists()) {
+        SetMousePointer(vbDefault);
+        return;
+    }
+    CheckWsock32File();
+    if (IsAddMode()) {
+        frmAddLink link(*txtCommand, manager::MainWindow());
+        SetMousePointer(vbDefault);
+        link.exec();
+        SetMousePointer(vbHourglass);
+    }
+    std::string storeId;
+    if (!StoreFiles(storeId)) {
+        SetMousePointer(vbDefault);
+        return;
+    }
+    RecordEntry(index, storeId);
+    Unload(this);
+    SetMousePointer(vbDefault);
+}
+
+} // namespace editor

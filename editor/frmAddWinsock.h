@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/gui/control_array.h"
+#include "platform/gui/tab_strip.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSize>
+#include <QPoint>
+
+#include <cstdint>
+#include <string>
+
+namespace editor {
+
+// Where the dialog opens inside the main window, in twips: centred across the screen, and
+// lifted by twice the height of the main window's top bar.
+QPoint PlaceAddWinsock(QSize screenTwips, QSize dialogTwips, int topBarTwips);
+
+// The application dialog: registers a new application in a configuration (its Tag "ADD") or
+// changes the one with the StoreId in its Tag. One dialog serves every configuration window.
+class frmAddWinsock : public QWidget {
+    Q_OBJECT
+
+  public:
+    // The loaded dialog, loaded afresh when there is none.
+    static frmAddWinsock* Loaded();
+
+    static constexpr int kWidthTwips = 4944;
+    static constexpr int kHeightTwips = 3336;
+
+    platform::gui::TabStrip* tabAdd;
+    platform::gui::ControlArray<QWidget> picAdd{1};
+    QLabel* lblName;
+    QLineEdit* txtName;
+    QLabel* lblCommand;
+    QLineEdit* txtCommand;
+    platform::gui::ControlArray<QPushButton> cmdBrowse{1};
+    QLabel* lblWinsock;
+    QLineEdit* txtWinsock;
+    QLabel* lblWsock32;
+    QLineEdit* txtWsock32;
+    QPushButton* cmdSave;
+    QPushButton* cmdCancel;
+    QPushButton* cmdHelp;
+
+    // Shows the dialog, not modally, for the configuration window that is current: Save writes
+    // into that window's configuration even when another one has become current meanwhile.
+    void Show();
+
+    void tabAdd_Click();
+    // Gives true when the key was taken and must not reach the control.
+    bool Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
+    void cmdBrowse_Click(int index);
+    void cmdSave_Click();
+    void cmdCancel_Click();
+    void cmdHelp_Click();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    frmAddWinsock();
+    void BuildControls();
+    void BuildApplicationPage();
+    void BuildWinsockPage();
+    QWidget* AddPage(int index, QRect twips);
+    void PreviewKeys();
+    void Form_Load();
+
+    bool IsAddMode() const;
+    bool WinsockFileExists();
+    void CheckWsock32File();
+    int EntryIndex() const;
+    bool StillBound(int& index);
+    bool StoreFiles(std::string& storeId);
+    void RecordEntry(int index, const std::string& storeId);
+
+    // The configuration window that opened the dialog, and its slot.
+    QPointer<QWidget> opener_;
+    std::int16_t openerSlot_ = 0;
+};
+
+} // namespace editor
