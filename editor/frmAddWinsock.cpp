@@ -2,6 +2,7 @@
 
 #include "core/winsock_store.h"
 #include "frmAddLink.h"
+#include "frmConfig.h"
 #include "manager/config_table.h"
 #include "manager/file_dialogs.h"
 #include "manager/help_commands.h"
@@ -31,7 +32,6 @@ namespace editor {
 using namespace platform;
 using namespace platform::gui;
 using manager::ConfigSlots;
-using manager::ConfigWindows;
 
 namespace {
 
@@ -43,8 +43,8 @@ bool FileCanCarry(const QString& text) {
     return !text.contains('"') && !text.contains('\r') && !text.contains('\n');
 }
 
-template <class Control> Control* Place(Control* control, QWidget* parent, const char* name,
-                                        QRect twips) {
+template <class Control>
+Control* Place(Control* control, QWidget* parent, const char* name, QRect twips) {
     control->setParent(parent);
     control->setObjectName(name);
     control->setGeometry(TwipsToPixels(twips));
@@ -57,10 +57,6 @@ QLineEdit* AddBox(QWidget* page, const char* name, QRect twips, QLabel* label) {
     label->setBuddy(box);
     box->setAccessibleName(label->text().remove('&').remove(':'));
     return box;
-}
-
-QListWidget* ListOf(QWidget* window) {
-    return window ? window->findChild<QListWidget*>("lstWinsocks") : nullptr;
 }
 
 void TellNotSaved(const std::string& text) {
@@ -145,8 +141,8 @@ void frmAddWinsock::BuildWinsockPage() {
                        QRect(120, 360, 3732, 252));
     txtWinsock = AddBox(page, "txtWinsock", QRect(120, 600, 4025, 288), lblWinsock);
     cmdBrowse.Add(Place(new QPushButton("..."), page, "cmdBrowse(2)", QRect(4152, 600, 288, 288)));
-    lblWsock32 = Place(new QLabel("Name and location of wsock32 (&optional):"), page,
-                       "lblWsock32", QRect(120, 1200, 3012, 252));
+    lblWsock32 = Place(new QLabel("Name and location of wsock32 (&optional):"), page, "lblWsock32",
+                       QRect(120, 1200, 3012, 252));
     txtWsock32 = AddBox(page, "txtWsock32", QRect(120, 1440, 4025, 288), lblWsock32);
     cmdBrowse.Add(Place(new QPushButton("..."), page, "cmdBrowse(3)", QRect(4152, 1440, 288, 288)));
 }
@@ -171,10 +167,7 @@ void frmAddWinsock::Form_Load() {
 }
 
 void frmAddWinsock::Show() {
-    opener_ = manager::CurrentSlot > 0 &&
-                      manager::CurrentSlot < static_cast<int>(ConfigWindows.size())
-                  ? ConfigWindows[manager::CurrentSlot]
-                  : nullptr;
+    opener_ = ConfigWindow(manager::CurrentSlot);
     openerSlot_ = manager::CurrentSlot;
     QWidget* frame = parentWidget();
     frame->show();
@@ -214,8 +207,8 @@ bool frmAddWinsock::eventFilter(QObject* watched, QEvent* event) {
     const bool escape = alone && key->key() == Qt::Key_Escape;
     if (event->type() == QEvent::ShortcutOverride) {
         // Keys the dialog takes itself are not access keys of its controls.
-        const bool tabKey = shift == Qt::AltModifier &&
-                            (key->key() == Qt::Key_P || key->key() == Qt::Key_W);
+        const bool tabKey =
+            shift == Qt::AltModifier && (key->key() == Qt::Key_P || key->key() == Qt::Key_W);
         if (!tabKey && !enter && !escape)
             return false;
         event->accept();
@@ -288,7 +281,7 @@ void frmAddWinsock::CheckWsock32File() {
 // The entry being edited: the item of the opener's list whose StoreId is the Tag, or -1.
 int frmAddWinsock::EntryIndex() const {
     const std::vector<std::string>& storeIds = ConfigSlots[openerSlot_].StoreIds;
-    const int count = ListOf(opener_)->count();
+    const int count = opener_->lstWinsocks->count();
     const std::string storeId = Ansi(Tag(*this));
     for (int i = 0; i < count && i < static_cast<int>(storeIds.size()); ++i)
         if (storeIds[i] == storeId)
@@ -300,9 +293,8 @@ int frmAddWinsock::EntryIndex() const {
 // that was opened, whatever has become current since; when either has gone, it says so.
 bool frmAddWinsock::StillBound(int& index) {
     index = -1;
-    const bool windowOpen = opener_ && openerSlot_ > 0 &&
-                            openerSlot_ < static_cast<int>(ConfigWindows.size()) &&
-                            ConfigWindows[openerSlot_] == opener_ && ListOf(opener_);
+    const bool windowOpen =
+        opener_ && ConfigWindow(openerSlot_) == opener_ && ConfigSlots[openerSlot_].Free != -1;
     if (IsAddMode()) {
         if (windowOpen)
             return true;
@@ -356,7 +348,7 @@ bool frmAddWinsock::StoreFiles(std::string& storeId) {
 
 void frmAddWinsock::RecordEntry(int index, const std::string& storeId) {
     manager::ConfigSlot& slot = ConfigSlots[openerSlot_];
-    QListWidget* list = ListOf(opener_);
+    QListWidget* list = opener_->lstWinsocks;
     if (index < 0) {
         list->addItem(txtName->text());
         slot.Changed = -1;

@@ -5,15 +5,17 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPointer>
 #include <QPushButton>
 #include <QSize>
-#include <QPoint>
 
 #include <cstdint>
 #include <string>
 
 namespace editor {
+
+class frmConfig;
 
 // Where the dialog opens inside the main window, in twips: centred across the screen, and
 // lifted by twice the height of the main window's top bar.
@@ -80,7 +82,7 @@ class frmAddWinsock : public QWidget {
     void RecordEntry(int index, const std::string& storeId);
 
     // The configuration window that opened the dialog, and its slot.
-    QPointer<QWidget> opener_;
+    QPointer<frmConfig> opener_;
     std::int16_t openerSlot_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "frmConfig.h"
 
 #include "core/winsock_store.h"
+#include "frmAddWinsock.h"
 #include "manager/config_command.h"
 #include "manager/help_commands.h"
 #include "manager/mdiMain.h"
@@ -159,6 +160,9 @@ void frmConfig::BuildControls() {
 
     connect(txtName, &QLineEdit::textChanged, this, &frmConfig::txtName_Change);
     connect(lstWinsocks, &QListWidget::itemSelectionChanged, this, &frmConfig::lstWinsocks_Click);
+    connect(lstWinsocks, &QListWidget::itemDoubleClicked, this, &frmConfig::lstWinsocks_DblClick);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmConfig::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmConfig::cmdEdit_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &frmConfig::cmdRemove_Click);
     connect(cmdSwap, &QPushButton::clicked, this, &frmConfig::cmdSwap_Click);
     connect(cmdDefault, &QPushButton::clicked, this, &frmConfig::cmdDefault_Click);
@@ -334,6 +338,37 @@ void frmConfig::txtName_Change() {
 
 void frmConfig::lstWinsocks_Click() {
     SetCommandsEnabled(ListIndex() != -1);
+}
+
+void frmConfig::cmdAdd_Click() {
+    SetMousePointer(vbHourglass);
+    frmAddWinsock* dialog = frmAddWinsock::Loaded();
+    SetTag(*dialog, "ADD");
+    dialog->setWindowTitle("Add Winsock");
+    dialog->Show();
+    SetMousePointer(vbDefault);
+}
+
+void frmConfig::cmdEdit_Click() {
+    if (!SelectionTest())
+        return;
+    SetMousePointer(vbHourglass);
+    frmAddWinsock* dialog = frmAddWinsock::Loaded();
+    const int i = ListIndex();
+    const ConfigSlot& slot = ConfigSlots[CurrentSlot];
+    const auto at = static_cast<std::size_t>(i);
+    SetTag(*dialog, QString::fromLocal8Bit(slot.StoreIds[at]));
+    dialog->setWindowTitle("Edit Winsock");
+    dialog->txtName->setText(lstWinsocks->item(i)->text());
+    dialog->txtCommand->setText(QString::fromLocal8Bit(slot.Commands[at]));
+    dialog->txtWinsock->setText(QString::fromLocal8Bit(slot.WinsockFiles[at]));
+    dialog->txtWsock32->setText(QString::fromLocal8Bit(slot.Wsock32Files[at]));
+    dialog->Show();
+    SetMousePointer(vbDefault);
+}
+
+void frmConfig::lstWinsocks_DblClick() {
+    cmdEdit_Click();
 }
 
 void frmConfig::cmdRemove_Click() {

@@ -113,6 +113,9 @@ class frmConfig : public QWidget {
     void Form_Unload();
     void txtName_Change();
     void lstWinsocks_Click();
+    void lstWinsocks_DblClick();
+    void cmdAdd_Click();
+    void cmdEdit_Click();
     void cmdRemove_Click();
     void cmdSwap_Click();
     void cmdDefault_Click();

@@ -1,4 +1,5 @@
 #include "config_windows.h"
+#include "editor/frmAddWinsock.h"
 #include "platform/gui/twips.h"
 #include "scripted_chooser.h"
 
@@ -450,13 +451,19 @@ class TestFrmConfig : public QObject {
         QCOMPARE(calls[1].context, 5);
     }
 
-    void addAndEditWaitForTheApplicationDialog() {
+    void addAndEditOpenTheOneApplicationDialog() {
         frmConfig* window = threeApps();
-        select(window, 0);
-        const QStringList before = LoadedWindowNames();
+        select(window, 2);
         window->cmdAdd->click();
+        auto* dialog = FindLoaded<frmAddWinsock>("frmAddWinsock");
+        QVERIFY(dialog);
+        QCOMPARE(Tag(*dialog), "ADD");
         window->cmdEdit->click();
-        QCOMPARE(LoadedWindowNames(), before);
+        QCOMPARE(FindLoaded<frmAddWinsock>("frmAddWinsock"), dialog);
+        QCOMPARE(LoadedWindowNames().count("frmAddWinsock"), 1);
+        QCOMPARE(Tag(*dialog), "003");
+        QCOMPARE(dialog->txtName->text(), "Gamma");
+        QCOMPARE(MousePointer(), int(vbDefault));
     }
 };
 

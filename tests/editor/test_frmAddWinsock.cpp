@@ -1,0 +1,599 @@
+// The application dialog: adding and editing applications in a configuration window, their
+// stored copies, the shortcut offered first, and what happens when the context changes.
+
+#include "config_windows.h"
+#include "core/winsock_store.h"
+#include "editor/frmAddWinsock.h"
+#include "platform/gui/loaded_windows.h"
+#include "platform/shell_link.h"
+#include "scripted_chooser.h"
+#include "shortcut_person.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QtTest>
+
+using namespace editor;
+using namespace manager;
+using namespace platform;
+using namespace platform::gui;
+
+class TestFrmAddWinsock : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DeskFixture> w;
+
+    // A source library with these bytes, under the sandbox.
+    std::string source(const QString& name, const QByteArray& bytes) const {
+        const std::string path = w->box.file("sources/" + name);
+        QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+        Sandbox::write(path, bytes);
+        return path;
+    }
+    QByteArray stored(const std::string& name) const {
+        return Sandbox::read(w->box.storeFolder() + "/" + name);
+    }
+    bool isStored(const std::string& name) const {
+        return FileExists(w->box.storeFolder() + "/" + name);
+    }
+
+    // A new untitled configuration, current.
+    static frmConfig* newConfig() {
+        DeskFixture::run("NEW");
+        return DeskFixture::current();
+    }
+    // An open configuration whose second entry has a wsock32 file, with both stored.
+    frmConfig* twoApps() {
+        core::ApplicationEntry alpha{"Alpha", "alpha.exe", source("a/winsock.dll", "ws A"), "001",
+                                     ""};
+        core::ApplicationEntry beta{"Beta", "beta.exe", source("b/winsock.dll", "ws B"), "002",
+                                    source("b/wsock32.dll", "w32 B")};
+        Sandbox::write(w->box.storeFolder() + "/Winsock.001", "old ws A");
+        Sandbox::write(w->box.storeFolder() + "/Winsock.002", "old ws B");
+        Sandbox::write(w->box.storeFolder() + "/Wsock32.002", "old w32 B");
+        DeskFixture::run(QString::fromStdString(w->config("two.dat", {alpha, beta})));
+        frmConfig* window = DeskFixture::current();
+        window->Form_Activate();
+        return window;
+    }
+
+    static frmAddWinsock* dialog() { return FindLoaded<frmAddWinsock>("frmAddWinsock"); }
+
+    static frmAddWinsock* add(frmConfig* window) {
+        window->Form_Activate();
+        QTest::mouseClick(window->cmdAdd, Qt::LeftButton);
+        return dialog();
+    }
+    static frmAddWinsock* edit(frmConfig* window, int row) {
+        window->Form_Activate();
+        window->lstWinsocks->setCurrentRow(row);
+        QTest::mouseClick(window->cmdEdit, Qt::LeftButton);
+        return dialog();
+    }
+    static void fill(frmAddWinsock* d, const QString& name, const QString& command,
+                     const std::string& winsock, const std::string& wsock32 = {}) {
+        d->txtName->setText(name);
+        d->txtCommand->setText(command);
+        d->txtWinsock->setText(QString::fromStdString(winsock));
+        d->txtWsock32->setText(QString::fromStdString(wsock32));
+    }
+    static void save(frmAddWinsock* d) {
+        QTest::mouseClick(d->cmdSave, Qt::LeftButton);
+        DestroyUnloadedWindows();
+    }
+    static QStringList items(const frmConfig* window) {
+        QStringList names;
+        for (int i = 0; i < window->lstWinsocks->count(); ++i)
+            names << window->lstWinsocks->item(i)->text();
+        return names;
+    }
+    static std::vector<std::string> titles(const ScriptedMsgBox& box) {
+        std::vector<std::string> shown;
+        for (const Message& message : box.shown)
+            shown.push_back(message.title);
+        return shown;
+    }
+
+  private slots:
+    void initTestCase() { LoadAssets(); }
+    void init() { w = std::make_unique<DeskFixture>(); }
+    void cleanup() { w.reset(); }
+
+    void placedCentredAndLiftedByTheTopBar() {
+        QCOMPARE(PlaceAddWinsock(QSize(15360, 11520), QSize(4944, 3336), 600), QPoint(5208, 2892));
+        QCOMPARE(PlaceAddWinsock(QSize(4944, 3336), QSize(4944, 3336), 600), QPoint(0, -1200));
+    }
+
+    void addOpensEmptyOnTheApplicationPage() {
+        frmAddWinsock* d = add(newConfig());
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), "Add Winsock");
+        QCOMPARE(Tag(*d), "ADD");
+        QVERIFY(d->isVisible());
+        QVERIFY(d->picAdd(1)->isVisible());
+        QVERIFY(!d->picAdd(2)->isVisible());
+        QCOMPARE(d->tabAdd->Key(1), "tab_App");
+        QCOMPARE(d->tabAdd->Key(2), "tab_Winsock");
+        for (QLineEdit* box : {d->txtName, d->txtCommand, d->txtWinsock, d->txtWsock32})
+            QCOMPARE(box->text(), "");
+        // A second Add reuses the one dialog.
+        QCOMPARE(add(DeskFixture::current()), d);
+        QCOMPARE(LoadedWindowNames().count("frmAddWinsock"), 1);
+    }
+
+    void addStoresUnderTheLowestFreeIdAfterTheShortcutDialog() {
+        Sandbox::write(w->box.storeFolder() + "/Winsock.001", "taken");
+        frmConfig* window = newConfig();
+        frmAddWinsock* d = add(window);
+        fill(d, "Netscape", "C:\\NETSCAPE\\NETSCAPE.EXE", source("winsock.dll", "ws N"));
+        int itemsWhenAsked = -1;
+        ShortcutPerson person([&](frmAddLink& link) {
+            itemsWhenAsked = window->lstWinsocks->count();
+            QCOMPARE(MousePointer(), int(vbDefault));
+            link.cmdDontAdd->click();
+        });
+        ScriptedMsgBox answers;
+        save(d);
+        QCOMPARE(person.shown, 1);
+        QCOMPARE(itemsWhenAsked, 0);
+        QCOMPARE(answers.shown.size(), size_t(0));
+        QCOMPARE(items(window), QStringList{"Netscape"});
+        QCOMPARE(window->ListIndex(), 0);
+        QVERIFY(window->cmdEdit->isEnabled() && window->cmdRemove->isEnabled() &&
+                window->cmdSwap->isEnabled());
+        const ConfigSlot& slot = DeskFixture::slot(CurrentSlot);
+        QCOMPARE(slot.StoreIds, std::vector<std::string>{"002"});
+        QCOMPARE(slot.Commands, std::vector<std::string>{"C:\\NETSCAPE\\NETSCAPE.EXE"});
+        QCOMPARE(slot.WinsockFiles, std::vector<std::string>{source("winsock.dll", "ws N")});
+        QCOMPARE(slot.Wsock32Files, std::vector<std::string>{""});
+        QCOMPARE(slot.Changed, std::int16_t(-1));
+        QCOMPARE(stored("Winsock.002"), "ws N");
+        QVERIFY(!isStored("Wsock32.002"));
+        QCOMPARE(stored("Winsock.001"), "taken");
+        QVERIFY(!dialog());
+        QCOMPARE(MousePointer(), int(vbDefault));
+    }
+
+    void missingWsock32IsToldThenTheApplicationIsAddedWithout() {
+        frmConfig* window = newConfig();
+        frmAddWinsock* d = add(window);
+        fill(d, "Mail", "mail.exe", source("winsock.dll", "ws M"), w->box.file("gone.dll"));
+        std::vector<size_t> messagesWhenAsked;
+        ScriptedMsgBox answers;
+        ShortcutPerson person([&](frmAddLink& link) {
+            messagesWhenAsked.push_back(answers.shown.size());
+            link.cmdDontAdd->click();
+        });
+        save(d);
+        QCOMPARE(titles(answers), std::vector<std::string>{"Invalid FileName"});
+        QCOMPARE(answers.shown[0].text,
+                 "The Wsock32 file you entered doesn't exist. Please check the filename and try "
+                 "again.");
+        QCOMPARE(answers.shown[0].style, int(vbExclamation));
+        QCOMPARE(messagesWhenAsked, std::vector<size_t>{1});
+        QCOMPARE(items(window), QStringList{"Mail"});
+        QCOMPARE(DeskFixture::slot(CurrentSlot).Wsock32Files, std::vector<std::string>{""});
+        QVERIFY(isStored("Winsock.001"));
+        QVERIFY(!isStored("Wsock32.001"));
+    }
+
+    void missingWinsockKeepsTheDialogOpenAndSavesNothing_data() {
+        QTest::addColumn<QString>("winsock");
+        QTest::newRow("empty") << "";
+        QTest::newRow("missing file") << "gone.dll";
+        QTest::newRow("a folder") << "sources";
+    }
+    void missingWinsockKeepsTheDialogOpenAndSavesNothing() {
+        QFETCH(QString, winsock);
+        QDir().mkpath(w->box.path("sources"));
+        frmConfig* window = newConfig();
+        frmAddWinsock* d = add(window);
+        fill(d, "Mail", "mail.exe", winsock.isEmpty() ? "" : w->box.file(winsock));
+        ShortcutPerson person;
+        ScriptedMsgBox answers;
+        save(d);
+        QCOMPARE(titles(answers), std::vector<std::string>{"Invalid Filename"});
+        QCOMPARE(answers.shown[0].text,
+                 "The Winsock file you entered doesn't exist. Please check the filename and try "
+                 "again.");
+        QCOMPARE(answers.shown[0].style, int(vbExclamation));
+        QCOMPARE(d, dialog());
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->txtWinsock->text(), "");
+        QCOMPARE(d->txtName->text(), "Mail");
+        QCOMPARE(person.shown, 0);
+        QCOMPARE(window->lstWinsocks->count(), 0);
+        QVERIFY(QDir(QString::fromStdString(w->box.storeFolder())).isEmpty());
+        QCOMPARE(MousePointer(), int(vbDefault));
+    }
+
+    void editFillsTheBoxesFromTheSelectedEntry() {
+        frmConfig* window = twoApps();
+        window->Form_Activate();
+        const QPoint beta =
+            window->lstWinsocks->visualItemRect(window->lstWinsocks->item(1)).center();
+        QTest::mouseClick(window->lstWinsocks->viewport(), Qt::LeftButton, {}, beta);
+        QTest::mouseDClick(window->lstWinsocks->viewport(), Qt::LeftButton, {}, beta);
+        frmAddWinsock* d = dialog();
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), "Edit Winsock");
+        QCOMPARE(Tag(*d), "002");
+        QCOMPARE(d->txtName->text(), "Beta");
+        QCOMPARE(d->txtCommand->text(), "beta.exe");
+        QCOMPARE(d->txtWinsock->text().toStdString(), source("b/winsock.dll", "ws B"));
+        QCOMPARE(d->txtWsock32->text().toStdString(), source("b/wsock32.dll", "w32 B"));
+    }
+
+    void editUnchangedKeepsTheIdAndCopiesAgain() {
+        frmConfig* window = twoApps();
+        frmAddWinsock* d = edit(window, 1);
+        ShortcutPerson person;
+        save(d);
+        QCOMPARE(person.shown, 0);
+        const ConfigSlot& slot = DeskFixture::slot(CurrentSlot);
+        QCOMPARE(slot.StoreIds[1], "002");
+        QCOMPARE(slot.Changed, std::int16_t(-1));
+        QCOMPARE(stored("Winsock.002"), "ws B");
+        QCOMPARE(stored("Wsock32.002"), "w32 B");
+        QCOMPARE(stored("Winsock.001"), "old ws A");
+        QCOMPARE(items(window), QStringList({"Alpha", "Beta"}));
+        QVERIFY(!dialog());
+    }
+
+    // The entry records no wsock32 file, so its old copy must not be swapped in either.
+    void editWithoutWsock32DeletesItsStoredCopy() {
+        Sandbox::write(w->box.systemFolder() + "/Wsock32.dll", "system w32");
+        frmConfig* window = twoApps();
+        frmAddWinsock* d = edit(window, 1);
+        d->txtWsock32->clear();
+        save(d);
+        QCOMPARE(DeskFixture::slot(CurrentSlot).Wsock32Files[1], "");
+        QVERIFY(!isStored("Wsock32.002"));
+        QCOMPARE(stored("Winsock.002"), "ws B");
+        QCOMPARE(core::SwapWinsock("002"), 0);
+        QCOMPARE(Sandbox::read(w->box.systemFolder() + "/Winsock.dll"), "ws B");
+        QCOMPARE(Sandbox::read(w->box.systemFolder() + "/Wsock32.dll"), "system w32");
+    }
+
+    void editRenamesInPlace() {
+        frmConfig* window = twoApps();
+        frmAddWinsock* d = edit(window, 0);
+        d->txtName->setText("Alpha Mail");
+        d->txtCommand->setText("alpha2.exe");
+        save(d);
+        QCOMPARE(items(window), QStringList({"Alpha Mail", "Beta"}));
+        QCOMPARE(DeskFixture::slot(CurrentSlot).Commands[0], "alpha2.exe");
+        QCOMPARE(DeskFixture::slot(CurrentSlot).StoreIds, std::vector<std::string>({"001", "002"}));
+    }
+
+    void cancelAndCloseBoxChangeNothing_data() {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("close box") << true;
+    }
+    void cancelAndCloseBoxChangeNothing() {
+        QFETCH(bool, closeBox);
+        frmConfig* window = twoApps();
+        DeskFixture::slot(CurrentSlot).Changed = 0;
+        frmAddWinsock* d = edit(window, 1);
+        fill(d, "Other", "other.exe", source("other.dll", "other"));
+        if (closeBox)
+            d->parentWidget()->close();
+        else
+            QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+        DestroyUnloadedWindows();
+        QVERIFY(!dialog());
+        QCOMPARE(items(window), QStringList({"Alpha", "Beta"}));
+        QCOMPARE(DeskFixture::slot(CurrentSlot).Changed, std::int16_t(0));
+        QCOMPARE(DeskFixture::slot(CurrentSlot).Commands[1], "beta.exe");
+        QCOMPARE(stored("Winsock.002"), "old ws B");
+        // Loaded afresh, the boxes are empty.
+        QCOMPARE(add(window)->txtName->text(), "");
+    }
+
+    void addWhileEditingAddsASecondApplication() {
+        frmConfig* window = twoApps();
+        edit(window, 1);
+        frmAddWinsock* d = add(window);
+        QCOMPARE(d->windowTitle(), "Add Winsock");
+        QCOMPARE(d->txtName->text(), "Beta");
+        QCOMPARE(d->txtWsock32->text().toStdString(), source("b/wsock32.dll", "w32 B"));
+        ShortcutPerson person;
+        save(d);
+        QCOMPARE(person.shown, 1);
+        QCOMPARE(items(window), QStringList({"Alpha", "Beta", "Beta"}));
+        const ConfigSlot& slot = DeskFixture::slot(CurrentSlot);
+        QCOMPARE(slot.StoreIds, std::vector<std::string>({"001", "002", "003"}));
+        QCOMPARE(stored("Winsock.003"), "ws B");
+        QCOMPARE(stored("Wsock32.003"), "w32 B");
+        QCOMPARE(stored("Wsock32.002"), "old w32 B");
+    }
+
+    void altKeysSwitchPagesFromAnywhere_data() {
+        QTest::addColumn<int>("startPage");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("page");
+        QTest::newRow("Alt+W from the name")
+            << 1 << "txtName" << int(Qt::Key_W) << int(Qt::AltModifier) << 2;
+        QTest::newRow("Alt+P from the winsock")
+            << 2 << "txtWinsock" << int(Qt::Key_P) << int(Qt::AltModifier) << 1;
+        QTest::newRow("Alt+W from Save")
+            << 1 << "cmdSave" << int(Qt::Key_W) << int(Qt::AltModifier) << 2;
+        QTest::newRow("Alt+P on its own page")
+            << 1 << "txtCommand" << int(Qt::Key_P) << int(Qt::AltModifier) << 1;
+        QTest::newRow("Alt+Shift+P")
+            << 2 << "txtWinsock" << int(Qt::Key_P) << int(Qt::AltModifier | Qt::ShiftModifier) << 2;
+        QTest::newRow("Ctrl+P") << 2 << "txtWinsock" << int(Qt::Key_P) << int(Qt::ControlModifier)
+                                << 2;
+        QTest::newRow("Ctrl+Alt+W")
+            << 1 << "txtName" << int(Qt::Key_W) << int(Qt::ControlModifier | Qt::AltModifier) << 1;
+    }
+    void altKeysSwitchPagesFromAnywhere() {
+        QFETCH(int, startPage);
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, page);
+        frmAddWinsock* d = add(newConfig());
+        d->tabAdd->Select(startPage);
+        QWidget* target = d->findChild<QWidget*>(focus);
+        QVERIFY(target);
+        d->txtName->setText("kept");
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(d->picAdd(page)->isVisible(), true);
+        QCOMPARE(d->picAdd(3 - page)->isVisible(), false);
+        QVERIFY(d->tabAdd->Selected(page));
+        if (modifiers == Qt::AltModifier)
+            QCOMPARE(d->txtName->text(), "kept");
+    }
+
+    void tabClickShowsExactlyOnePage() {
+        frmAddWinsock* d = add(newConfig());
+        QTabBar* tabs = d->tabAdd->Tabs();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QVERIFY(!d->picAdd(1)->isVisible());
+        QVERIFY(d->picAdd(2)->isVisible());
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        QVERIFY(d->picAdd(1)->isVisible());
+        QVERIFY(!d->picAdd(2)->isVisible());
+    }
+
+    void labelsAreTheBuddiesOfTheirBoxes_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Alt+N") << 1 << int(Qt::Key_N) << "txtName"
+                               << "Name of application that uses winsock";
+        QTest::newRow("Alt+C") << 1 << int(Qt::Key_C) << "txtCommand"
+                               << "Command used to start the application above";
+        QTest::newRow("Alt+L") << 2 << int(Qt::Key_L) << "txtWinsock"
+                               << "Name and location of winsock";
+        QTest::newRow("Alt+O") << 2 << int(Qt::Key_O) << "txtWsock32"
+                               << "Name and location of wsock32 (optional)";
+    }
+    void labelsAreTheBuddiesOfTheirBoxes() {
+        QFETCH(int, page);
+        QFETCH(int, key);
+        QFETCH(QString, box);
+        QFETCH(QString, name);
+        frmAddWinsock* d = add(newConfig());
+        QVERIFY(QTest::qWaitForWindowActive(w->main));
+        d->tabAdd->Select(page);
+        d->cmdHelp->setFocus();
+        auto* target = d->findChild<QLineEdit*>(box);
+        QTest::keyClick(d->cmdHelp, Qt::Key(key), Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QCOMPARE(target->accessibleName(), name);
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(target);
+        QVERIFY(shown);
+        QCOMPARE(shown->text(QAccessible::Name), name);
+    }
+
+    void enterSavesAndEscapeCancels() {
+        frmConfig* window = newConfig();
+        frmAddWinsock* d = add(window);
+        fill(d, "Mail", "mail.exe", source("winsock.dll", "ws"));
+        ShortcutPerson person;
+        QTest::keyClick(d->txtCommand, Qt::Key_Return);
+        DestroyUnloadedWindows();
+        QCOMPARE(items(window), QStringList{"Mail"});
+        QVERIFY(!dialog());
+
+        d = add(window);
+        d->txtName->setText("typed");
+        QTest::keyClick(d->txtName, Qt::Key_Escape);
+        DestroyUnloadedWindows();
+        QVERIFY(!dialog());
+        QCOMPARE(items(window), QStringList{"Mail"});
+    }
+
+    void browseFillsTheBoxOrLeavesItOnCancel_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("filterIndex");
+        QTest::newRow("command") << 1 << "txtCommand" << 2;
+        QTest::newRow("winsock") << 2 << "txtWinsock" << 3;
+        QTest::newRow("wsock32") << 3 << "txtWsock32" << 3;
+    }
+    void browseFillsTheBoxOrLeavesItOnCancel() {
+        QFETCH(int, index);
+        QFETCH(QString, box);
+        QFETCH(int, filterIndex);
+        frmAddWinsock* d = add(newConfig());
+        auto* target = d->findChild<QLineEdit*>(box);
+        target->setText("before");
+        const std::string chosen = source("chosen.bin", "x");
+        ScriptedFileChooser chooser(
+            {ScriptedFileChooser::Cancel(), ScriptedFileChooser::Choose(chosen)});
+        QTest::mouseClick(d->cmdBrowse(index), Qt::LeftButton);
+        QCOMPARE(target->text(), "before");
+        QCOMPARE(MousePointer(), int(vbDefault));
+        QTest::mouseClick(d->cmdBrowse(index), Qt::LeftButton);
+        QCOMPARE(target->text().toStdString(), chosen);
+        QCOMPARE(chooser.shown.size(), size_t(2));
+        QCOMPARE(chooser.shown[0].filterIndex, filterIndex);
+        QVERIFY(!chooser.shown[0].save);
+    }
+
+    // A configuration file cannot carry these, so the boxes never take them.
+    void quotesAndLineBreaksAreRefusedWhereTheyAreEntered() {
+        frmAddWinsock* d = add(newConfig());
+        QTest::keyClicks(d->txtName, "My \"Mail\"");
+        QCOMPARE(d->txtName->text(), "My Mail");
+        d->txtCommand->setText("mail.exe");
+        d->txtCommand->insert("\r\n/x");
+        d->txtCommand->insert(" \"a b\"");
+        QCOMPARE(d->txtCommand->text(), "mail.exe");
+
+        const std::string quoted = source("say \"hi\".dll", "x");
+        ScriptedFileChooser chooser({ScriptedFileChooser::Choose(quoted)});
+        ScriptedMsgBox answers;
+        QTest::mouseClick(d->cmdBrowse(2), Qt::LeftButton);
+        QCOMPARE(d->txtWinsock->text(), "");
+        QCOMPARE(titles(answers), std::vector<std::string>{"Invalid Filename"});
+    }
+
+    void nameWithQuotesInTheShortcut() {
+        QDir().mkpath(w->box.path("data/applications"));
+        qputenv("XDG_DATA_HOME", w->box.path("data").toLocal8Bit());
+        frmConfig* window = newConfig();
+        frmAddWinsock* d = add(window);
+        fill(d, "Mail", "mail.exe -x", source("winsock.dll", "ws"));
+        ShortcutPerson person([](frmAddLink& link) {
+            link.txtName->setText("My \"Mail\"");
+            link.cmdAdd->click();
+        });
+        save(d);
+        QCOMPARE(person.shown, 1);
+        QVERIFY(QFile::exists(w->box.path("data/applications/My 'Mail'.desktop")));
+        QCOMPARE(items(window), QStringList{"Mail"});
+    }
+
+    void helpShowsTopicSix() {
+        frmAddWinsock* d = add(newConfig());
+        std::vector<HelpCall> calls;
+        CommonDialog::SetHelpViewer([&](const HelpCall& call) { calls.push_back(call); });
+        QTest::mouseClick(d->cmdHelp, Qt::LeftButton);
+        CommonDialog::SetHelpViewer({});
+        QCOMPARE(calls.size(), size_t(2));
+        QCOMPARE(calls[1].command, int(HELP_CONTEXT));
+        QCOMPARE(calls[1].context, 6);
+    }
+
+    // The dialog stays bound to the window and the entry that opened it.
+    void saveAfterSwitchingConfigurationWritesIntoTheOpener() {
+        frmConfig* first = twoApps();
+        const int firstSlot = CurrentSlot;
+        frmAddWinsock* d = edit(first, 0);
+        frmConfig* second = newConfig();
+        second->Form_Activate();
+        QVERIFY(CurrentSlot != firstSlot);
+        d->txtName->setText("Alpha 2");
+        save(d);
+        QCOMPARE(items(first), QStringList({"Alpha 2", "Beta"}));
+        QCOMPARE(second->lstWinsocks->count(), 0);
+        QCOMPARE(DeskFixture::slot(firstSlot).Changed, std::int16_t(-1));
+    }
+
+    void saveAfterAnEarlierEntryWasRemovedFindsTheEditedOne() {
+        frmConfig* window = twoApps();
+        frmAddWinsock* d = edit(window, 1);
+        window->lstWinsocks->setCurrentRow(0);
+        QTest::mouseClick(window->cmdRemove, Qt::LeftButton);
+        d->txtCommand->setText("beta2.exe");
+        save(d);
+        QCOMPARE(items(window), QStringList{"Beta"});
+        QCOMPARE(DeskFixture::slot(CurrentSlot).Commands[0], "beta2.exe");
+        QCOMPARE(DeskFixture::slot(CurrentSlot).StoreIds[0], "002");
+    }
+
+    void saveOfARemovedOrClosedEntryIsRefused_data() {
+        QTest::addColumn<bool>("closeWindow");
+        QTest::newRow("entry removed") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void saveOfARemovedOrClosedEntryIsRefused() {
+        QFETCH(bool, closeWindow);
+        frmConfig* window = twoApps();
+        DeskFixture::slot(CurrentSlot).Changed = 0;
+        frmAddWinsock* d = edit(window, 1);
+        if (closeWindow) {
+            QVERIFY(DeskFixture::close(window));
+        } else {
+            QTest::mouseClick(window->cmdRemove, Qt::LeftButton);
+        }
+        d->txtCommand->setText("changed.exe");
+        ScriptedMsgBox answers;
+        save(d);
+        QCOMPARE(titles(answers), std::vector<std::string>{"Application Not Saved"});
+        QCOMPARE(dialog(), d);
+        QCOMPARE(stored("Winsock.002"), "old ws B");
+        if (!closeWindow)
+            QCOMPARE(items(window), QStringList{"Alpha"});
+    }
+
+    void addAfterItsWindowClosedIsRefusedUntilAddedElsewhere() {
+        frmConfig* first = newConfig();
+        frmAddWinsock* d = add(first);
+        fill(d, "Mail", "mail.exe", source("winsock.dll", "ws"));
+        frmConfig* second = newConfig();
+        QVERIFY(DeskFixture::close(first));
+        ShortcutPerson person;
+        ScriptedMsgBox answers;
+        save(d);
+        QCOMPARE(titles(answers), std::vector<std::string>{"Application Not Saved"});
+        QCOMPARE(person.shown, 0);
+        QVERIFY(QDir(QString::fromStdString(w->box.storeFolder())).isEmpty());
+        QCOMPARE(add(second), d);
+        QCOMPARE(d->txtName->text(), "Mail");
+        save(d);
+        QCOMPARE(items(second), QStringList{"Mail"});
+    }
+
+    // A folder where a stored copy would go makes its copy fail, whoever runs the test.
+    void failedCopyStoresNothing_data() {
+        QTest::addColumn<QString>("blocked");
+        QTest::newRow("winsock copy fails") << "Winsock.001";
+        QTest::newRow("wsock32 copy fails") << "Wsock32.001";
+    }
+    void failedCopyStoresNothing() {
+        QFETCH(QString, blocked);
+        QDir(QString::fromStdString(w->box.storeFolder())).mkpath(blocked);
+        frmConfig* window = newConfig();
+        frmAddWinsock* d = add(window);
+        fill(d, "Mail", "mail.exe", source("winsock.dll", "ws"), source("wsock32.dll", "w32"));
+        ShortcutPerson person;
+        ScriptedMsgBox answers;
+        save(d);
+        QCOMPARE(titles(answers), std::vector<std::string>{"Application Not Saved"});
+        QVERIFY(QString::fromStdString(answers.shown[0].text).contains("Error 75"));
+        QCOMPARE(window->lstWinsocks->count(), 0);
+        QCOMPARE(DeskFixture::slot(CurrentSlot).Changed, std::int16_t(0));
+        QCOMPARE(QDir(QString::fromStdString(w->box.storeFolder())).entryList(QDir::Files),
+                 QStringList());
+        QCOMPARE(dialog(), d);
+        QCOMPARE(MousePointer(), int(vbDefault));
+    }
+
+    void fullStoreIsToldAndStoresNothing() {
+        for (int n = 1; n <= 999; ++n)
+            Sandbox::write(core::StoredWinsockPath(QString::asprintf("%03d", n).toStdString()),
+                           "x");
+        frmConfig* window = newConfig();
+        frmAddWinsock* d = add(window);
+        fill(d, "Mail", "mail.exe", source("winsock.dll", "ws"));
+        ShortcutPerson person;
+        ScriptedMsgBox answers;
+        save(d);
+        QCOMPARE(titles(answers), std::vector<std::string>{"Application Not Saved"});
+        QVERIFY(QString::fromStdString(answers.shown[0].text).contains("999"));
+        QCOMPARE(window->lstWinsocks->count(), 0);
+        QCOMPARE(stored("Winsock.001"), "x");
+    }
+};
+
+QTEST_MAIN(TestFrmAddWinsock)
+#include "test_frmAddWinsock.moc"
