@@ -248,8 +248,9 @@ void mdiMain::ListChildWindows() {
     windowList_.push_back(mnu_Window->addSeparator());
     for (qsizetype i = 0; i < children.size(); ++i) {
         QMdiSubWindow* child = children[i];
-        QAction* entry =
-            mnu_Window->addAction(QString("&%1 %2").arg(i + 1).arg(child->windowTitle()));
+        // An "&" in a caption is the caption's own, not a shortcut mark.
+        const QString caption = child->windowTitle().replace('&', "&&");
+        QAction* entry = mnu_Window->addAction(QString("&%1 %2").arg(i + 1).arg(caption));
         entry->setCheckable(true);
         entry->setChecked(child == mdiArea->activeSubWindow());
         connect(entry, &QAction::triggered, this, [this, child] {

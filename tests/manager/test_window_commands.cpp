@@ -244,12 +244,12 @@ class TestWindowCommands : public QObject {
     void windowListMarksTheActiveChildAndActivatesTheChosen() {
         QCOMPARE(WindowList(), QStringList());
         AddChild("Untitled");
-        AddChild("web.dat");
+        AddChild("R&D.dat");
         window->mdiArea->setActiveSubWindow(window->mdiArea->subWindowList().last());
-        QCOMPARE(WindowList(), QStringList({"-", "&1 Untitled", "&2 web.dat *"}));
+        QCOMPARE(WindowList(), QStringList({"-", "&1 Untitled", "&2 R&&D.dat *"}));
         WindowListEntry(1)->trigger();
         QCOMPARE(window->mdiArea->activeSubWindow(), window->mdiArea->subWindowList().first());
-        QCOMPARE(WindowList(), QStringList({"-", "&1 Untitled *", "&2 web.dat"}));
+        QCOMPARE(WindowList(), QStringList({"-", "&1 Untitled *", "&2 R&&D.dat"}));
         window->mdiArea->subWindowList().first()->showMinimized();
         WindowList();
         WindowListEntry(1)->trigger();
