@@ -143,10 +143,11 @@ void HelpWindow::ForceFile(const QString& path) {
     txtKeyword->clear();
     if (!file_) {
         setWindowTitle(kCaption);
-        ShowPage(Paragraphs({QStringLiteral("Quillet Help cannot show the help file"), path,
-                             QStringLiteral("because %1.").arg(read.error),
-                             QStringLiteral("The help file QIL.HLP belongs beside the Quillet "
-                                            "programs. Install Quillet again to put it back.")}));
+        ShowPage(Paragraphs(
+            {QStringLiteral("Quillet Help cannot show the help file"), path,
+             QStringLiteral("because %1.").arg(read.error),
+             QStringLiteral("The help file QIL.HLP belongs beside the Quillet "
+                            "programs; installing Quillet again puts a whole one there.")}));
         return;
     }
     setWindowTitle(file_->title);
