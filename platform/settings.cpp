@@ -24,54 +24,54 @@ std::string ConfigFolder() {
     return std::string(home != nullptr ? home : "") + "/.config";
 }
 
-// Reads the whole of an open regular file of at most kSettingsFileBound bytes.
-std::optional<std::string> ReadBounded(int fd) {
+// Reads the open file block by block, handing each run of whole lines to take. False when the file
+// is no regular file within the bound (a pipe would block, a device never end) or a read fails.
+template <typename Take> bool ReadLines(int fd, Take take) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kSettingsFileBound)
-        return std::nullopt;
-    // One byte more than the bound shows a file that grew since the fstat.
-    std::string text(static_cast<size_t>(info.st_size) + 1, '\0');
-    size_t done = 0;
+        return false;
+    // A small buffer read again and again costs less than a large one touched once.
+    char block[16 * 1024];
+    std::string partial; // a line that runs on past the block
+    size_t total = 0;
     for (;;) {
-        if (done == text.size()) {
-            if (text.size() > kSettingsFileBound)
-                return std::nullopt;
-            text.resize(std::min<size_t>(text.size() * 2, kSettingsFileBound + 1));
-        }
-        const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
-        if (got == 0)
-            break;
+        const ssize_t got = ::read(fd, block, sizeof block);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return std::nullopt;
-        done += static_cast<size_t>(got);
+            return false;
+        total += static_cast<size_t>(got);
+        if (total > kSettingsFileBound)
+            return false; // it grew since the fstat
+        const std::string_view bytes(block, static_cast<size_t>(got));
+        if (got == 0) {
+            take(std::string_view(partial));
+            return true;
+        }
+        const size_t lastLine = bytes.rfind('\n');
+        if (lastLine == std::string_view::npos) {
+            partial.append(bytes);
+            continue;
+        }
+        if (partial.empty()) {
+            take(bytes.substr(0, lastLine + 1));
+        } else {
+            partial.append(bytes.substr(0, lastLine + 1));
+            take(std::string_view(partial));
+        }
+        partial.assign(bytes.substr(lastLine + 1));
     }
-    text.resize(done);
-    return text;
 }
 
-// The settings file's text; a missing file reads as empty. Nothing when the file is there but
-// cannot be read whole: not a regular file (a pipe would block, a device never end), over the
-// bound, or refused.
-std::optional<std::string> ReadSettingsFile(const std::string& path) {
+// Reads the settings file, handing its lines to take; a missing file has none. False when the
+// file is there but cannot be read whole.
+template <typename Take> bool ReadSettingsFile(const std::string& path, Take take) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return std::string();
-        return std::nullopt;
-    }
-    std::optional<std::string> text = ReadBounded(fd);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    const bool read = ReadLines(fd, take);
     ::close(fd);
-    return text;
-}
-
-IniDocument LoadDocument(const std::string& app) {
-    return IniDocument::Parse(ReadSettingsFile(SettingsFilePath(app)).value_or(std::string()));
-}
-
-bool HoldsLineBreak(const std::string& text) {
-    return text.find_first_of("\r\n") != std::string::npos;
+    return read;
 }
 
 // Changes one document and writes it back. A file that cannot be read is never replaced, since
@@ -79,10 +79,10 @@ bool HoldsLineBreak(const std::string& text) {
 // file is replaced whole through a rename.
 template <typename Change> int ChangeDocument(const std::string& app, Change change) {
     const std::string path = SettingsFilePath(app);
-    const std::optional<std::string> text = ReadSettingsFile(path);
-    if (!text)
+    std::string text;
+    if (!ReadSettingsFile(path, [&](std::string_view lines) { text.append(lines); }))
         return ErrPathFileAccess;
-    IniDocument document = IniDocument::Parse(*text);
+    IniDocument document = IniDocument::Parse(std::move(text));
     if (!change(document))
         return ErrNone;
     ::mkdir(ConfigFolder().c_str(), 0700);
@@ -97,13 +97,16 @@ std::string SettingsFilePath(const std::string& app) {
 
 std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
                        const std::string& defaultValue) {
-    return LoadDocument(app).Get(section, key).value_or(defaultValue);
+    IniFinder finder(section, key);
+    if (!ReadSettingsFile(SettingsFilePath(app),
+                          [&](std::string_view lines) { finder.Feed(lines); }))
+        return defaultValue;
+    return finder.Value().value_or(defaultValue);
 }
 
 int SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                 const std::string& value) {
-    if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value) ||
-        key.find('=') != std::string::npos || key.empty())
+    if (!IniDocument::CanStore(section, key, value))
         return ErrPathFileAccess;
     return ChangeDocument(app, [&](IniDocument& document) {
         document.Set(section, key, value);

@@ -8,7 +8,9 @@ namespace platform {
 // APP.ini in the user's configuration folder. A value comes back exactly as it was written.
 std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
                        const std::string& defaultValue);
-// Returns 0 or a numbered error. A value or key holding a line break cannot be stored: error 75.
+// Returns 0 or a numbered error. A key or value that would not read back unchanged cannot be
+// stored (a line break, a key with an '=' or with blanks at its ends, or one that would begin a
+// comment or a section header): error 75.
 // A settings file that is there but cannot be read is never replaced: error 75.
 int SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                 const std::string& value);

@@ -115,6 +115,163 @@ class TestSettings : public QObject {
         QCOMPARE(GetSetting(kAppKey, "Configs", "Default", "NONE."), std::string("/a.dat"));
     }
 
+    // Lines read across the reader's blocks: one that straddles a block's end, and a value
+    // longer than a block.
+    void linesAcrossBlocks_data() {
+        QTest::addColumn<int>("padding");
+        QTest::addColumn<int>("valueLength");
+        QTest::newRow("key cut by the first block's end") << 16384 - 30 << 10;
+        QTest::newRow("value cut by the first block's end") << 16384 - 40 << 100;
+        QTest::newRow("value longer than two blocks") << 100 << 40000;
+    }
+    void linesAcrossBlocks() {
+        QFETCH(int, padding);
+        QFETCH(int, valueLength);
+        Sandbox sandbox;
+        const QByteArray value(valueLength, 'v');
+        Sandbox::write(SettingsFilePath(kAppKey), "[Configs]\n;" + QByteArray(padding, '-') +
+                                                      "\nDefault=" + value + "\nLast=1");
+        QCOMPARE(GetSetting(kAppKey, "Configs", "Default", "NONE."), value.toStdString());
+        QCOMPARE(GetSetting(kAppKey, "Configs", "Last", "NONE."), std::string("1"));
+    }
+
+    // A value ends where its CRs begin, and a write of another key leaves its line alone.
+    void trailingCarriageReturns_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("CR LF") << QByteArray("SystemFolder=/sys32\r") << "/sys32";
+        QTest::newRow("three CRs") << QByteArray("SystemFolder=/sys32\r\r\r") << "/sys32";
+        QTest::newRow("blanks before the CRs stay")
+            << QByteArray("SystemFolder=/sys32 \r\r") << "/sys32 ";
+        QTest::newRow("a CR inside stays") << QByteArray("SystemFolder=/a\rb\r") << "/a\rb";
+        QTest::newRow("nothing but CRs") << QByteArray("SystemFolder=\r\r") << "";
+    }
+    void trailingCarriageReturns() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, value);
+        Sandbox sandbox;
+        const std::string path = SettingsFilePath(kAppKey);
+        Sandbox::write(path, "[Options]\r\n" + line + "\n");
+        for (int write = 0; write < 3; ++write) {
+            QCOMPARE(GetSetting(kAppKey, "Options", "SystemFolder", "?"), value.toStdString());
+            QCOMPARE(SaveSetting(kAppKey, "Options", "ShowSplash", write % 2 ? "True" : "False"),
+                     0);
+            QVERIFY(Sandbox::read(path).startsWith("[Options]\r\n" + line + "\n"));
+        }
+    }
+
+    // Keys that would not read back as written, and values the reader would change: each is
+    // refused and the file stays as it was.
+    void refusedSettings_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("key that opens a section header") << "[k"
+                                                         << "]";
+        QTest::newRow("key that opens a header, any value") << "[Configs"
+                                                            << "x";
+        QTest::newRow("key that is a comment") << ";k"
+                                               << "v";
+        QTest::newRow("key that is a hash comment") << "#k"
+                                                    << "v";
+        QTest::newRow("key with a leading blank") << " SystemFolder"
+                                                  << "/elsewhere";
+        QTest::newRow("key with a trailing blank") << "SystemFolder "
+                                                   << "/elsewhere";
+        QTest::newRow("key with a leading tab") << "\tk"
+                                                << "v";
+        QTest::newRow("key with a trailing CR") << "k\r"
+                                                << "v";
+        QTest::newRow("key with an equals sign") << "k=x"
+                                                 << "v";
+        QTest::newRow("key with a line feed") << "a\nb"
+                                              << "v";
+        QTest::newRow("empty key") << ""
+                                   << "v";
+        QTest::newRow("value ending in CR") << "k"
+                                            << "v\r";
+        QTest::newRow("value with a line feed") << "k"
+                                                << "a\n[Configs]";
+        QTest::newRow("value with a CR inside") << "k"
+                                                << "a\rb";
+    }
+    void refusedSettings() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        Sandbox sandbox;
+        const std::string path = SettingsFilePath(kAppKey);
+        const QByteArray before = Sandbox::read(path);
+        QCOMPARE(SaveSetting(kAppKey, "Options", key.toStdString(), value.toStdString()),
+                 int(ErrPathFileAccess));
+        QCOMPARE(Sandbox::read(path), before);
+        QCOMPARE(GetSetting(kAppKey, "Options", "SystemFolder", "?"), sandbox.systemFolder());
+    }
+
+    void refusedSection() {
+        Sandbox sandbox;
+        QCOMPARE(SaveSetting(kAppKey, "Options]\n[Configs", "Default", "/x.dat"),
+                 int(ErrPathFileAccess));
+        QCOMPARE(GetSetting(kAppKey, "Configs", "Default", "NONE."), std::string("NONE."));
+    }
+
+    // A hand-edited file keeps every line that a write does not change.
+    void writeKeepsOtherLines() {
+        Sandbox sandbox;
+        const std::string path = SettingsFilePath(kAppKey);
+        Sandbox::write(path, "; Quillet settings\r\n"
+                             "Stray=before any section\n"
+                             "\n"
+                             "[Options]\r\n"
+                             "  SystemFolder = /sys32\r\n"
+                             "# the splash stays off\n"
+                             "ShowSplash=False\n"
+                             "\n"
+                             "; the default configuration\n"
+                             "[Configs]\n"
+                             "Default=/a.dat\n"
+                             "[options]\n"
+                             "Junk line\n");
+        QCOMPARE(SaveSetting(kAppKey, "Configs", "Default", "/b.dat"), 0);
+        QCOMPARE(SaveSetting(kAppKey, "Options", "Width", "640"), 0);
+        QCOMPARE(SaveSetting(kAppKey, "RecentFiles", "1", "/b.dat"), 0);
+        QCOMPARE(Sandbox::read(path), QByteArray("; Quillet settings\r\n"
+                                                 "Stray=before any section\n"
+                                                 "\n"
+                                                 "[Options]\r\n"
+                                                 "  SystemFolder = /sys32\r\n"
+                                                 "# the splash stays off\n"
+                                                 "ShowSplash=False\n"
+                                                 "\n"
+                                                 "; the default configuration\n"
+                                                 "[Configs]\n"
+                                                 "Default=/b.dat\n"
+                                                 "[options]\n"
+                                                 "Width=640\n"
+                                                 "Junk line\n"
+                                                 "\n"
+                                                 "[RecentFiles]\n"
+                                                 "1=/b.dat\n"));
+        QCOMPARE(DeleteSetting(kAppKey, "Options", "ShowSplash"), 0);
+        QVERIFY(!Sandbox::read(path).contains("ShowSplash"));
+        QVERIFY(Sandbox::read(path).contains("# the splash stays off\n"));
+        QCOMPARE(GetSetting(kAppKey, "Options", "SystemFolder", "?"), std::string(" /sys32"));
+    }
+
+    // A key given twice reads as its last line; a write changes that line and a delete takes both.
+    void keyGivenTwice() {
+        Sandbox sandbox;
+        const std::string path = SettingsFilePath(kAppKey);
+        Sandbox::write(path, "[Configs]\nDefault=/a.dat\n[Options]\nSystemFolder=/s\n"
+                             "[CONFIGS]\ndefault=/b.dat\n");
+        QCOMPARE(GetSetting(kAppKey, "configs", "DEFAULT", "NONE."), std::string("/b.dat"));
+        QCOMPARE(SaveSetting(kAppKey, "Configs", "Default", "/c.dat"), 0);
+        QCOMPARE(Sandbox::read(path), QByteArray("[Configs]\nDefault=/a.dat\n[Options]\n"
+                                                 "SystemFolder=/s\n[CONFIGS]\nDefault=/c.dat\n"));
+        QCOMPARE(DeleteSetting(kAppKey, "Configs", "Default"), 0);
+        QCOMPARE(GetSetting(kAppKey, "Configs", "Default", "NONE."), std::string("NONE."));
+        QCOMPARE(Sandbox::read(path),
+                 QByteArray("[Configs]\n[Options]\nSystemFolder=/s\n[CONFIGS]\n"));
+    }
+
     // The built Quillstart with a named pipe as QIL.ini ends at once, finding no default.
     void quillstartDoesNotWaitOnPipe() {
         Sandbox sandbox;
