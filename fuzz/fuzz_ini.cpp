@@ -31,15 +31,32 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The settings other than the one named, in file order.
+// Settings as Settings() lists them.
 using Settings = std::vector<IniDocument::Setting>;
 
-Settings Others(const Settings& settings, std::string_view section, std::string_view key) {
-    Settings others;
-    for (const IniDocument::Setting& setting : settings)
-        if (!SameName(setting.section, section) || !SameName(setting.key, key))
-            others.push_back(setting);
-    return others;
+// True when both hold the same settings in the same order, leaving out the one named; counts how
+// many of that one b holds.
+bool SameOthers(const Settings& a, const Settings& b, std::string_view section,
+                std::string_view key, size_t& namedInB) {
+    const auto named = [&](const IniDocument::Setting& setting) {
+        return SameName(setting.section, section) && SameName(setting.key, key);
+    };
+    namedInB = 0;
+    size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && named(a[i]))
+            ++i;
+        while (j < b.size() && named(b[j]))
+            ++j, ++namedInB;
+        if (i == a.size() || j == b.size())
+            break;
+        if (!(a[i] == b[j]))
+            return false;
+        ++i, ++j;
+    }
+    while (j < b.size() && named(b[j]))
+        ++j, ++namedInB;
+    return i == a.size() && j == b.size();
 }
 
 // The finder, fed the text in pieces of whole lines, reads as the document does.
@@ -73,11 +90,9 @@ void CheckSet(const IniDocument& document, const Settings& before, const std::st
     IniDocument changed = document;
     changed.Set(section, key, value);
     const IniDocument reread = IniDocument::Parse(changed.Format());
-    const Settings after = reread.Settings();
-    const Settings others = Others(before, section, key);
+    size_t named = 0;
     Require(reread.Get(section, key) == value);
-    Require(Others(after, section, key) == others);
-    Require(after.size() == others.size() + 1);
+    Require(SameOthers(before, reread.Settings(), section, key, named) && named == 1);
 }
 
 void CheckRemove(const IniDocument& document, const Settings& before, const std::string& section,
@@ -87,7 +102,8 @@ void CheckRemove(const IniDocument& document, const Settings& before, const std:
     const IniDocument reread = IniDocument::Parse(changed.Format());
     Require(removed == document.Get(section, key).has_value());
     Require(!reread.Get(section, key).has_value());
-    Require(reread.Settings() == Others(before, section, key));
+    size_t named = 0;
+    Require(SameOthers(before, reread.Settings(), section, key, named) && named == 0);
 }
 
 std::vector<std::string> Split(std::string_view text, char separator) {

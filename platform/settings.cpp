@@ -95,13 +95,18 @@ std::string SettingsFilePath(const std::string& app) {
     return ConfigFolder() + "/" + app + ".ini";
 }
 
-std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
-                       const std::string& defaultValue) {
+std::optional<std::string> FindSetting(const std::string& app, const std::string& section,
+                                       const std::string& key) {
     IniFinder finder(section, key);
     if (!ReadSettingsFile(SettingsFilePath(app),
                           [&](std::string_view lines) { finder.Feed(lines); }))
-        return defaultValue;
-    return finder.Value().value_or(defaultValue);
+        return std::nullopt;
+    return finder.Value();
+}
+
+std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                       const std::string& defaultValue) {
+    return FindSetting(app, section, key).value_or(defaultValue);
 }
 
 int SaveSetting(const std::string& app, const std::string& section, const std::string& key,

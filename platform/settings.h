@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -8,6 +9,10 @@ namespace platform {
 // APP.ini in the user's configuration folder. A value comes back exactly as it was written.
 std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
                        const std::string& defaultValue);
+// The value, or nothing when the key is missing: a value may hold any byte, so no default text
+// can stand for a missing key.
+std::optional<std::string> FindSetting(const std::string& app, const std::string& section,
+                                       const std::string& key);
 // Returns 0 or a numbered error. A key or value that would not read back unchanged cannot be
 // stored (a line break, a key with an '=' or with blanks at its ends, or one that would begin a
 // comment or a section header): error 75.

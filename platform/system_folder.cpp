@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <optional>
 #include <string_view>
 #include <unistd.h>
 
@@ -84,11 +85,8 @@ std::string NameInFolder(const std::string& folder, const std::string& name) {
 }
 
 unsigned GetSystemDirectoryA(char* buffer, unsigned size) {
-    // A sentinel tells a missing key from one set to empty text.
-    const std::string kMissing(1, '\0');
-    std::string folder = GetSetting(kAppKey, "Options", "SystemFolder", kMissing);
-    if (folder == kMissing)
-        folder = WineSystemFolder(WinePrefix());
+    const std::optional<std::string> setting = FindSetting(kAppKey, "Options", "SystemFolder");
+    const std::string folder = setting ? *setting : WineSystemFolder(WinePrefix());
     if (folder.empty())
         return 0;
     // As on Windows, a buffer that is too small receives nothing and the needed size is returned.

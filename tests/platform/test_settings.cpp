@@ -3,6 +3,7 @@
 
 #include "platform/errors.h"
 #include "platform/settings.h"
+#include "platform/system_folder.h"
 #include "sandbox.h"
 
 #include <QProcess>
@@ -270,6 +271,24 @@ class TestSettings : public QObject {
         QCOMPARE(GetSetting(kAppKey, "Configs", "Default", "NONE."), std::string("NONE."));
         QCOMPARE(Sandbox::read(path),
                  QByteArray("[Configs]\n[Options]\nSystemFolder=/s\n[CONFIGS]\n"));
+    }
+
+    // A value may hold any byte: SystemFolder set to one NUL is a setting, not a missing key, so
+    // the Wine prefix does not take its place.
+    void valueHoldingNulIsSet() {
+        Sandbox sandbox;
+        const QString prefix = sandbox.path("wine");
+        QVERIFY(QDir().mkpath(prefix + "/drive_c/windows/system32"));
+        qputenv("WINEPREFIX", prefix.toLocal8Bit());
+        Sandbox::write(SettingsFilePath(kAppKey),
+                       QByteArray("[Options]\nSystemFolder=") + '\0' + '\n');
+        QCOMPARE(FindSetting(kAppKey, "Options", "SystemFolder"),
+                 std::optional<std::string>(std::string(1, '\0')));
+        char buffer[4096] = "unchanged";
+        GetSystemDirectoryA(buffer, sizeof buffer);
+        qunsetenv("WINEPREFIX");
+        QCOMPARE(QByteArray(buffer), QByteArray());
+        QVERIFY(!FindSetting(kAppKey, "Options", "Missing").has_value());
     }
 
     // The built Quillstart with a named pipe as QIL.ini ends at once, finding no default.
