@@ -44,6 +44,12 @@ int ReplaceTarget(const SwapPaths& paths, const std::string& stored, const std::
     return RunSwapStep(paths, [&] { return FileCopy(stored, target, Flush::Skip); });
 }
 
+// Without a store folder no stored copy has a path: every operation on it then fails.
+std::string StoreFile(const std::string& name) {
+    const std::string folder = StoreFolder();
+    return folder.empty() ? folder : folder + kNativeSeparator + name;
+}
+
 } // namespace
 
 std::string TrimNull(const std::string& text) {
@@ -79,15 +85,15 @@ bool IsValidStoreId(const std::string& storeId) {
 }
 
 std::string StoreFolder() {
-    return ProgramFolder() + "/Winsock";
+    return ProgramFile("Winsock");
 }
 
 std::string StoredWinsockPath(const std::string& storeId) {
-    return StoreFolder() + "/Winsock." + storeId;
+    return StoreFile("Winsock." + storeId);
 }
 
 std::string StoredWsock32Path(const std::string& storeId) {
-    return StoreFolder() + "/Wsock32." + storeId;
+    return StoreFile("Wsock32." + storeId);
 }
 
 int EnsureStoreFolder() {

@@ -15,7 +15,8 @@ std::string GetSystemDir();
 // Three decimal digits, "001" to "999": the only texts that may name stored copies.
 bool IsValidStoreId(const std::string& storeId);
 
-// The winsock store: the folder "Winsock" in the program folder.
+// The winsock store: the folder "Winsock" in the program folder. When the program folder is
+// unknown these are empty texts, and every store operation fails.
 std::string StoreFolder();
 std::string StoredWinsockPath(const std::string& storeId);
 std::string StoredWsock32Path(const std::string& storeId);

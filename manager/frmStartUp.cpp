@@ -58,18 +58,20 @@ frmStartUp::frmStartUp()
     Timer1->setInterval(kTimerInterval);
     connect(Timer1, &QTimer::timeout, this, &frmStartUp::Timer1_Timer);
 
-    Place();
+    Place(QGuiApplication::primaryScreen());
     SetTag(*Timer1, "STARTING");
     Timer1->start();
 }
 
-void frmStartUp::Place() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const SplashPlacement placement =
-        PlaceSplash(QSize(kWidthTwips, kHeightTwips),
-                    QSize(PixelsToTwips(Picture1->width()), PixelsToTwips(Picture1->height())),
-                    screen->geometry().size());
-    setGeometry(placement.window.translated(screen->geometry().topLeft()));
+void frmStartUp::Place(const QScreen* screen) {
+    const QSize pictureTwips(PixelsToTwips(Picture1->width()), PixelsToTwips(Picture1->height()));
+    // Without a screen (the display gone) the window keeps its size, at the origin.
+    const QRect area = screen != nullptr ? screen->geometry() : QRect();
+    SplashPlacement placement =
+        PlaceSplash(QSize(kWidthTwips, kHeightTwips), pictureTwips, area.size());
+    if (screen == nullptr)
+        placement.window.moveTopLeft(QPoint());
+    setGeometry(placement.window.translated(area.topLeft()));
     Picture1->move(placement.picture);
 }
 

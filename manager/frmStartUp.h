@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QRect>
+#include <QScreen>
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
@@ -32,12 +33,11 @@ class frmStartUp : public QWidget {
     QTimer* Timer1;
 
     void Timer1_Timer();
+    // Centres the window on the screen, or puts it at the origin when there is none.
+    void Place(const QScreen* screen);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-
-  private:
-    void Place();
 };
 
 } // namespace manager

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -17,8 +18,8 @@ namespace {
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
-std::string& ProgramFolderOverride() {
-    static std::string folder;
+std::optional<std::string>& ProgramFolderOverride() {
+    static std::optional<std::string> folder;
     return folder;
 }
 
@@ -249,8 +250,8 @@ int GetAttr(const std::string& path, int& attributes) {
 }
 
 std::string ProgramFolder() {
-    if (!ProgramFolderOverride().empty())
-        return ProgramFolderOverride();
+    if (ProgramFolderOverride())
+        return *ProgramFolderOverride();
     // The running executable does not move, so the link is read once.
     static const std::string folder = [] {
         char buffer[PATH_MAX];
@@ -261,8 +262,13 @@ std::string ProgramFolder() {
     return folder;
 }
 
-void OverrideProgramFolder(const std::string& folder) {
+void OverrideProgramFolder(const std::optional<std::string>& folder) {
     ProgramFolderOverride() = folder;
+}
+
+std::string ProgramFile(const std::string& name) {
+    const std::string folder = ProgramFolder();
+    return folder.empty() ? folder : folder + kNativeSeparator + name;
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -38,10 +39,15 @@ int SetAttr(const std::string& path, int attributes);
 // Regular files read as Archive (32), plus ReadOnly (1) when no write bit is set; folders as 16.
 int GetAttr(const std::string& path, int& attributes);
 
-// The folder that holds the running executable, without a trailing separator.
+// The folder that holds the running executable, without a trailing separator; empty text when
+// the system does not say.
 std::string ProgramFolder();
-// Tests stand in for an executable placed elsewhere; an empty text goes back to the real folder.
-void OverrideProgramFolder(const std::string& folder);
+// The file of that name in the program folder, or empty text when that folder is unknown, so
+// that a path never falls back to the root folder.
+std::string ProgramFile(const std::string& name);
+// Tests stand in for an executable placed elsewhere, or for one whose folder is unknown (empty
+// text); nothing goes back to the real folder.
+void OverrideProgramFolder(const std::optional<std::string>& folder);
 
 // True for both '\' and '/'.
 inline bool IsPathSeparator(char c) {

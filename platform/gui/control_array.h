@@ -1,7 +1,8 @@
 #pragma once
 
-#include <cassert>
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace platform::gui {
@@ -12,8 +13,10 @@ template <class Control> class ControlArray {
     explicit ControlArray(int first = 0) : first_(first) {}
 
     void Add(Control* control) { controls_.push_back(control); }
+    // An index outside the array throws std::out_of_range, in every build.
     Control* operator()(int index) const {
-        assert(Contains(index));
+        if (!Contains(index))
+            throw std::out_of_range("control array index " + std::to_string(index));
         return controls_[static_cast<std::size_t>(index - first_)];
     }
     bool Contains(int index) const { return index >= first_ && index <= UBound(); }

@@ -90,6 +90,21 @@ class TestWinsockStore : public QObject {
         QCOMPARE(Sandbox::read(sandbox.storeFolder() + "/Winsock.001"), QByteArray("kept"));
     }
 
+    // When the system does not say where the program is, there is no store: nothing falls
+    // back to a folder "/Winsock" at the root.
+    void noProgramFolderMeansNoStore() {
+        Sandbox sandbox;
+        Sandbox::write(sandbox.file("w.dll"), "winsock");
+        platform::OverrideProgramFolder(std::string());
+        QCOMPARE(StoreFolder(), std::string());
+        QCOMPARE(StoredWinsockPath("001"), std::string());
+        QCOMPARE(StoredWsock32Path("001"), std::string());
+        QCOMPARE(EnsureStoreFolder(), int(platform::ErrPathNotFound));
+        QCOMPARE(CopyToStore("001", sandbox.file("w.dll"), ""), int(platform::ErrPathNotFound));
+        QCOMPARE(SwapWinsock("001"), int(platform::ErrFileNotFound));
+        QCOMPARE(platform::ProgramFile("QIL.HLP"), std::string());
+    }
+
     void allocateStoreId_data() {
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QString>("expected");

@@ -111,6 +111,10 @@ class TestGuiPlatform : public QObject {
         QCOMPARE(items.UBound(), 2);
         QCOMPARE(items(2), &b);
         QVERIFY(!items.Contains(0));
+        // Outside its bounds the array refuses in every build, never reading past its end.
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, items(0));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, items(3));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, ControlArray<int>(1)(1));
     }
 
     void raisedEdgeRings_data() {

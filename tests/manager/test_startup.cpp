@@ -254,6 +254,14 @@ class TestStartUp : public QObject {
         QCOMPARE(splash.Timer1->objectName(), QString("Timer1"));
     }
 
+    // Every display gone: the window keeps its size and its picture's place, at the origin.
+    void splashWithoutAScreen() {
+        frmStartUp splash;
+        splash.Place(nullptr);
+        QCOMPARE(splash.geometry(), QRect(0, 0, 481, 377));
+        QCOMPARE(splash.Picture1->pos(), QPoint(135, 99));
+    }
+
     void splashPaintsItsRaisedEdge() {
         frmStartUp splash;
         const QImage painted = splash.grab().toImage();
