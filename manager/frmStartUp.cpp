@@ -55,6 +55,8 @@ frmStartUp::frmStartUp()
     Picture1->adjustSize();
 
     Timer1->setObjectName("Timer1");
+    // The splash stays up at least its three seconds: a coarse timer may fire 5% early.
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(kTimerInterval);
     connect(Timer1, &QTimer::timeout, this, &frmStartUp::Timer1_Timer);
 

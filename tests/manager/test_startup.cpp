@@ -135,6 +135,8 @@ class TestStartUp : public QObject {
         QPointer<frmStartUp> splash = Splash();
         QVERIFY(splash);
         QCOMPARE(splash->Timer1->interval(), 3000);
+        // At least three seconds: a coarse timer may fire up to 5% early.
+        QCOMPARE(splash->Timer1->timerType(), Qt::PreciseTimer);
         QVERIFY(splash->isVisible());
 
         Fire(splash->Timer1);
