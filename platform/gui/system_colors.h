@@ -20,4 +20,8 @@ enum SystemColour : unsigned {
 QPalette::ColorRole SystemColourRole(SystemColour colour);
 QColor SystemColor(SystemColour colour, const QPalette& palette);
 
+// The program's system colours: the standard scheme of Windows 95, with its grey #C0C0C0 button
+// face and #808080 workspace, white windows and a navy title bar and selection.
+QPalette StandardPalette();
+
 } // namespace platform::gui

@@ -1,5 +1,7 @@
 #include "windows_look.h"
 
+#include "system_colors.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -9,7 +11,8 @@ namespace platform::gui {
 
 void UseWindowsLook() {
     QApplication::setStyle("Windows");
-    QApplication::setPalette(QApplication::style()->standardPalette());
+    QApplication::setPalette(StandardPalette());
+    QApplication::setFont(DialogFont());
     if (!QFontDatabase::hasFamily("Times New Roman"))
         QFont::insertSubstitution("Times New Roman", "Liberation Serif");
 }

@@ -4,6 +4,7 @@
 #include "platform/gui/raised_border.h"
 #include "platform/gui/system_colors.h"
 #include "platform/gui/twips.h"
+#include "platform/gui/windows_look.h"
 #include "platform/pointer.h"
 #include "windows_fixture.h"
 
@@ -12,6 +13,8 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
+#include <QStyle>
 #include <QtTest>
 
 using namespace platform::gui;
@@ -47,6 +50,47 @@ class TestGuiPlatform : public QObject {
     void cleanup() {
         UnloadAllWindows();
         platform::SetMousePointerHandler({});
+    }
+
+    // The program's system colours are the Windows 95 standard ones, and its user-interface
+    // font is an 8 point sans serif.
+    void windowsLook_data() {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("button face") << int(SystemColourRole(vbButtonFace)) << QColor("#c0c0c0");
+        QTest::newRow("workspace")
+            << int(SystemColourRole(vbApplicationWorkspace)) << QColor("#808080");
+        QTest::newRow("inactive title bar")
+            << int(SystemColourRole(vbInactiveTitleBar)) << QColor("#808080");
+        QTest::newRow("window") << int(SystemColourRole(vbWindowBackground)) << QColor("#ffffff");
+        QTest::newRow("title-bar text")
+            << int(SystemColourRole(vbTitleBarText)) << QColor("#ffffff");
+        QTest::newRow("button highlight") << int(QPalette::Light) << QColor("#ffffff");
+        QTest::newRow("button shadow") << int(QPalette::Dark) << QColor("#808080");
+        QTest::newRow("dark shadow") << int(QPalette::Shadow) << QColor("#000000");
+        QTest::newRow("dialog") << int(QPalette::Window) << QColor("#c0c0c0");
+        QTest::newRow("active title bar and selection")
+            << int(QPalette::Highlight) << QColor("#000080");
+        QTest::newRow("text") << int(QPalette::WindowText) << QColor("#000000");
+    }
+    void windowsLook() {
+        QFETCH(int, role);
+        QFETCH(QColor, colour);
+        const QPalette palette = QApplication::palette();
+        const QFont font = QApplication::font();
+        const QString style = QApplication::style()->name();
+        UseWindowsLook();
+        QCOMPARE(QApplication::palette().color(QPalette::ColorRole(role)), colour);
+        QCOMPARE(QApplication::font().pointSize(), 8);
+        const QString family = QFontInfo(QApplication::font()).family();
+        QVERIFY2(family == "MS Sans Serif" || family == "Liberation Sans Narrow",
+                 qPrintable(family));
+        QPushButton button("OK");
+        button.resize(75, 23);
+        QCOMPARE(button.grab().toImage().pixelColor(70, 3), QColor("#c0c0c0"));
+        QApplication::setStyle(style);
+        QApplication::setPalette(palette);
+        QApplication::setFont(font);
     }
 
     void twipsRoundToWholePixels_data() {
