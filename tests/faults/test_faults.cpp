@@ -144,12 +144,18 @@ class TestFaults : public QObject {
             (error == 0 ? completed : failed)++;
             const QByteArray now = Sandbox::read(store.target("Winsock.dll"));
             QVERIFY2(IsWholeCopyOf(now, {old, stored}), "Winsock.dll is missing or partial");
+            // The only failure is the missing stored copy, and a completed swap put it in place.
+            QVERIFY2(error == 0 || error == ErrFileNotFound, qPrintable(QString::number(error)));
+            QVERIFY2(error != 0 || now == stored, "a completed swap left the old library");
         }
         flicker.request_stop();
         flicker.join();
         qInfo("%d swaps completed, %d failed while the stored copy came and went", completed,
               failed);
-        QVERIFY(completed + failed == 300);
+        // Once the store holds its copy again, the swap completes.
+        QCOMPARE(CopyToStore("001", store.file("source.dll"), ""), 0);
+        QCOMPARE(SwapWinsock("001"), 0);
+        QCOMPARE(Sandbox::read(store.target("Winsock.dll")), stored);
     }
 
     // Saving onto a full disk reports error 61 to the user and leaves the saved file whole.

@@ -4,6 +4,7 @@
 // winsock store, settings, a System folder, applications that leave a marker, and no display.
 
 #include "launcher/quillstart.h"
+#include "launcher_messages.h"
 #include "sandbox.h"
 
 #include <QFileInfo>
@@ -112,7 +113,7 @@ class LauncherSandbox : public Sandbox {
     static QByteArray Shown(std::initializer_list<launcher::LauncherMessage> messages) {
         QByteArray shown;
         for (launcher::LauncherMessage which : messages) {
-            const platform::Message m = launcher::MessageFor(which);
+            const ExpectedLauncherMessage& m = Expected(which);
             shown += QByteArray::fromStdString(m.title + "\n" + m.text + "\n");
         }
         return shown;

@@ -2,6 +2,7 @@
 // six messages.
 
 #include "launcher/quillstart.h"
+#include "launcher_messages.h"
 
 #include <QtTest>
 
@@ -96,86 +97,21 @@ class TestQuillstartProcedures : public QObject {
         QCOMPARE(QString::fromStdString(FolderToEnter(command.toStdString())), folderToEnter);
     }
 
+    // Each message whole: title, icon, help topic and every character of its text.
     void messages_data() {
         QTest::addColumn<int>("which");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<int>("style");
-        QTest::addColumn<int>("helpContext");
-        QTest::addColumn<QString>("begins");
-        QTest::addColumn<QString>("ends");
-        QTest::addColumn<int>("breaks");
-        const QString noSwap = "Quillet will attempt to start the command provided, however, no "
-                               "attempts to change the winsock.dll file will be made.";
-        QTest::newRow("No Command Line Argument")
-            << int(LauncherMessage::NoCommandLineArgument) << "Quillet - No Command Line Argument"
-            << 64 << 12
-            << "Welcome to Quillet\r\n\r\nQuillet is a program designed to handle mutiple"
-            << "arguments.\r\n\r\nThis program will shut down when the below OK button is pushed."
-            << 7;
-        QTest::newRow("No Default Configuration")
-            << int(LauncherMessage::NoDefaultConfiguration) << "Quillet - No Default Configuration"
-            << 64 << 28 << "Welcome to Quillet\r\n\r\nThere is currently no default configuration."
-            << "running this program again.\r\n\r\n" + noSwap << 4;
-        QTest::newRow("Old Configuration Version")
-            << int(LauncherMessage::OldConfigurationVersion)
-            << "Quillet - Old Configuration Version" << 64 << 30
-            << "Welcome to Quillet\r\n\r\nQuillet is a program designed to handle mutiple"
-            << "convert it newest version.\r\n\r\nQuillet will attempt to start the command "
-               "provided, however no changes to winsock.dll file will be made."
-            << 4;
-        QTest::newRow("Command Not Registered")
-            << int(LauncherMessage::CommandNotRegistered) << "Quillet - Command Not Registered"
-            << 64 << 10 << "Welcome to Quillet.\r\n\r\nThe command you passed through Quillet"
-            << "work properly.\r\nTo register the command with Quillet you need to run the "
-               "Quilldesk.exe file. Create or open a configuration from the File menu. Follow "
-               "the online instructions, or use Quillet Help file.\r\n\r\n" +
-                   noSwap
-            << 5;
-        QTest::newRow("Winsock Not Found")
-            << int(LauncherMessage::WinsockNotFound) << "Quillet. - Winsock Not Found" << 48 << 13
-            << "Welcome to Quillet\r\n\r\nThe winsock file needed for this program couldn't be "
-               "found. You may have deleted it by acciedent or Quillet mis-saved the information."
-            << "Quilldesk.exe file.\r\n\r\n" + noSwap << 4;
-        QTest::newRow("Command Doesn't Exsist")
-            << int(LauncherMessage::CommandDoesntExsist) << "Quillet - Command Doesn't Exsist" << 64
-            << 15 << "Welcome to Quillet. Quillet was unable to run the command passed"
-            << "This command either didn't exsit, or an error occured while tring to start "
-               "it.\r\n\r\nThis program will shut down when you press the OK button below."
-            << 2;
+        for (const ExpectedLauncherMessage& expected : kLauncherMessages)
+            QTest::newRow(expected.title.c_str()) << int(expected.which);
     }
     void messages() {
         QFETCH(int, which);
-        QFETCH(QString, title);
-        QFETCH(int, style);
-        QFETCH(int, helpContext);
-        QFETCH(QString, begins);
-        QFETCH(QString, ends);
-        QFETCH(int, breaks);
+        const ExpectedLauncherMessage& expected = Expected(LauncherMessage(which));
         const platform::Message m = MessageFor(LauncherMessage(which));
-        QCOMPARE(QString::fromStdString(m.title), title);
-        QCOMPARE(m.style, style);
-        QCOMPARE(m.helpContext, helpContext);
+        QCOMPARE(m.title, expected.title);
+        QCOMPARE(m.style, expected.style);
+        QCOMPARE(m.helpContext, expected.helpContext);
         QCOMPARE(m.helpFile, std::string("QIL.HLP"));
-        const QString text = QString::fromStdString(m.text);
-        QVERIFY2(text.startsWith(begins), qPrintable(text));
-        QVERIFY2(text.endsWith(ends), qPrintable(text));
-        QCOMPARE(text.count("\r\n"), breaks);
-        QCOMPARE(text.count('\n'), breaks);
-        QCOMPARE(text.count('\r'), breaks);
-    }
-
-    void noCommandLineArgumentText() {
-        QCOMPARE(MessageFor(LauncherMessage::NoCommandLineArgument).text,
-                 std::string("Welcome to Quillet\r\n\r\n"
-                             "Quillet is a program designed to handle mutiple copies of "
-                             "winsock.dll. In order to run the Quillstart.exe you must enter a "
-                             "program's .exe file and path. This filename must be pre-registered "
-                             "in the Quilldesk.exe appliction. Please do one of the following "
-                             "before running this program again:\r\n\r\n"
-                             "1. Register a program with the Quilldesk application.\r\n"
-                             "2. Run this file again with a pre-registered application in it's "
-                             "command line arguments.\r\n\r\n"
-                             "This program will shut down when the below OK button is pushed."));
+        QCOMPARE(QString::fromStdString(m.text), QString::fromStdString(expected.text));
     }
 };
 
