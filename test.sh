@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" = "--sanitize" ]; then
     export BUILD_DIR=${BUILD_DIR:-$root/build-sanitize}
     "$root/scripts/build.sh" -DQUILLET_SANITIZE=ON
-    # Qt's own libraries are not instrumented; their start-up allocations are not ours to report.
+    # tests/lsan.supp names the few library allocations that live as long as the process.
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
