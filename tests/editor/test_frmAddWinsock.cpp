@@ -392,6 +392,23 @@ class TestFrmAddWinsock : public QObject {
         QCOMPARE(shown->text(QAccessible::Name), name);
     }
 
+    // Both windows have Alt+A (Add Winsock... and Cancel): the key belongs to the active one.
+    void accessKeysBelongToTheActiveWindow() {
+        frmConfig* window = twoApps();
+        frmAddWinsock* d = edit(window, 1);
+        QVERIFY(QTest::qWaitForWindowActive(w->main));
+        w->main->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->Outer()));
+        window->lstWinsocks->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), window->lstWinsocks);
+        QTest::keyClick(window->lstWinsocks, Qt::Key_A, Qt::AltModifier);
+        // A button's access key presses it a moment later, as a click would.
+        QTRY_COMPARE(Tag(*d), "ADD");
+        QTest::qWait(300);
+        DestroyUnloadedWindows();
+        QCOMPARE(dialog(), d);
+        QCOMPARE(d->txtName->text(), "Beta");
+    }
+
     void enterSavesAndEscapeCancels() {
         frmConfig* window = newConfig();
         frmAddWinsock* d = add(window);
