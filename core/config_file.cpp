@@ -172,14 +172,6 @@ const char* FieldReader::NextLineEnd(const char* from) {
     return lineEnd_;
 }
 
-const char* FieldReader::AfterDelimiter(const char* delimiter) const {
-    if (delimiter == end_)
-        return end_;
-    if (*delimiter == '\r' && delimiter + 1 < end_ && delimiter[1] == '\n')
-        return delimiter + 2;
-    return delimiter + 1;
-}
-
 bool FieldReader::Next(std::string& field) {
     std::string_view text;
     const bool taken = Next(text);
@@ -193,7 +185,7 @@ bool FieldReader::Skip() {
 }
 
 // Works on a copy of the position, which stores into the field cannot change.
-bool FieldReader::Next(std::string_view& field) {
+bool FieldReader::TakeField(std::string_view& field) {
     const char* p = pos_;
     // Blanks, tabs and line ends all lie at or below the blank, and a field seldom starts there.
     while (p < end_ && *p <= ' ' && (*p == ' ' || *p == '\t' || IsLineEnd(*p)))

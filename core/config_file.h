@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -41,20 +42,41 @@ class FieldReader {
     // False at the end of the input. A quote still open at the end of its line marks the
     // input damaged and ends the reading.
     bool Next(std::string& field);
-    // The same without a copy: the field points into the input.
-    bool Next(std::string_view& field);
+    // The same without a copy: the field points into the input. Most fields are a quoted text
+    // followed at once by a comma or the line end; they are taken here, the others by TakeField.
+    bool Next(std::string_view& field) {
+        const char* const open = pos_;
+        if (open == end_ || *open != '"')
+            return TakeField(field);
+        const char* const lineEnd = LineEnd(open);
+        const char* const close = static_cast<const char*>(
+            std::memchr(open + 1, '"', static_cast<size_t>(lineEnd - open - 1)));
+        if (close == nullptr || close + 1 == end_ || (close[1] != ',' && close + 1 != lineEnd))
+            return TakeField(field);
+        field = {open + 1, static_cast<size_t>(close - open - 1)};
+        pos_ = AfterDelimiter(close + 1);
+        return true;
+    }
     // The same, for a field whose text is not needed.
     bool Skip();
     bool Damaged() const { return damaged_; }
 
   private:
+    // Takes any field from pos_, past the blanks and line ends before it.
+    bool TakeField(std::string_view& field);
     // The first CR or LF from this byte on, or end_; looked for once per line.
     const char* LineEnd(const char* from) {
         return lineEnd_ != nullptr && lineEnd_ >= from ? lineEnd_ : NextLineEnd(from);
     }
     const char* NextLineEnd(const char* from);
     // Where the next field begins after this comma or line end: CR LF is one line end.
-    const char* AfterDelimiter(const char* delimiter) const;
+    const char* AfterDelimiter(const char* delimiter) const {
+        if (delimiter == end_)
+            return end_;
+        if (*delimiter == '\r' && delimiter + 1 < end_ && delimiter[1] == '\n')
+            return delimiter + 2;
+        return delimiter + 1;
+    }
 
     std::string owned_;
     const char* pos_ = nullptr;
