@@ -310,6 +310,10 @@ class TestConfigFile : public QObject {
         // Rewriting it would give a header that no longer reads as the current version.
         QTest::newRow("old name with a quote open across a line end")
             << QByteArray("\"Home\r\ndial-up\"\r\n") << int(vbYes) << int(VersionCheck::Failed);
+        // An unquoted old field may hold a quote, which the current layout cannot carry.
+        QTest::newRow("old field holding a quote")
+            << QByteArray("\"n\"\r\n\"a\",b\"c,\"d\",\"001\"\r\n") << int(vbYes)
+            << int(VersionCheck::Failed);
         QTest::newRow("old file, No")
             << QByteArray("\"n\"\r\n") << int(vbNo) << int(VersionCheck::Declined);
     }
