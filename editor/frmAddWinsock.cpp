@@ -172,6 +172,9 @@ void frmAddWinsock::Show() {
     QWidget* frame = parentWidget();
     frame->show();
     manager::MainWindow()->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame));
+    // The person types into the first box of the page shown, unless a box already has the focus.
+    if (!isAncestorOf(QApplication::focusWidget()))
+        (picAdd(1)->isVisible() ? txtName : txtWinsock)->setFocus();
 }
 
 void frmAddWinsock::tabAdd_Click() {

@@ -29,25 +29,25 @@ std::string XdgFolder(const char* variable, const std::string& underHome) {
     return home + kNativeSeparator + underHome;
 }
 
-std::vector<std::string> PathParts(const std::string& path) {
-    std::vector<std::string> parts;
-    std::string part;
+std::vector<std::string> PathSegments(const std::string& path) {
+    std::vector<std::string> segments;
+    std::string segment;
     for (char c : path) {
         if (!IsPathSeparator(c)) {
-            part += c;
+            segment += c;
             continue;
         }
-        if (!part.empty())
-            parts.push_back(part);
-        part.clear();
+        if (!segment.empty())
+            segments.push_back(segment);
+        segment.clear();
     }
-    if (!part.empty())
-        parts.push_back(part);
-    return parts;
+    if (!segment.empty())
+        segments.push_back(segment);
+    return segments;
 }
 
-bool LeadsOutside(const std::string& part) {
-    return part == "." || part == "..";
+bool LeadsOutside(const std::string& segment) {
+    return segment == "." || segment == "..";
 }
 
 bool IsShortcutName(const std::string& name) {
@@ -108,11 +108,12 @@ std::string ExecArgument(const std::string& argument) {
 }
 
 std::string ShortcutFolder(const std::string& folder) {
-    std::vector<std::string> parts = PathParts(folder);
+    std::vector<std::string> segments = PathSegments(folder);
     std::string place;
-    if (parts.size() >= 3 && parts[0] == ".." && parts[1] == ".." && parts[2] == "Desktop") {
+    if (segments.size() >= 3 && segments[0] == ".." && segments[1] == ".." &&
+        segments[2] == "Desktop") {
         place = XdgFolder("XDG_DESKTOP_DIR", "Desktop");
-        parts.erase(parts.begin(), parts.begin() + 3);
+        segments.erase(segments.begin(), segments.begin() + 3);
     } else {
         place = XdgFolder("XDG_DATA_HOME", ".local/share");
         if (!place.empty())
@@ -120,10 +121,10 @@ std::string ShortcutFolder(const std::string& folder) {
     }
     if (place.empty())
         return {};
-    for (const std::string& part : parts) {
-        if (LeadsOutside(part))
+    for (const std::string& segment : segments) {
+        if (LeadsOutside(segment))
             return {};
-        place += kNativeSeparator + part;
+        place += kNativeSeparator + segment;
     }
     return place;
 }

@@ -116,6 +116,13 @@ class TestFrmAddWinsock : public QObject {
         QCOMPARE(d->tabAdd->Key(2), "tab_Winsock");
         for (QLineEdit* box : {d->txtName, d->txtCommand, d->txtWinsock, d->txtWsock32})
             QCOMPARE(box->text(), "");
+        QVERIFY(QTest::qWaitForWindowActive(w->main));
+        QTRY_COMPARE(QApplication::focusWidget(), d->txtName);
+        auto* frame = qobject_cast<QMdiSubWindow*>(d->parentWidget());
+        QVERIFY(frame);
+        QVERIFY(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(frame->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(frame->minimumSize(), frame->maximumSize());
         // A second Add reuses the one dialog.
         QCOMPARE(add(DeskFixture::current()), d);
         QCOMPARE(LoadedWindowNames().count("frmAddWinsock"), 1);
