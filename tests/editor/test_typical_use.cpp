@@ -28,7 +28,10 @@ class TestTypicalUse : public QObject {
         LauncherSandbox& box = desk.box;
         QDir(box.dir.path()).mkpath("data/applications/Internet");
         qputenv("XDG_DATA_HOME", box.path("data").toLocal8Bit());
-        const QString app = box.app("apps/mail client/mail's.sh");
+        // Blanks, an apostrophe, a dollar and a percent sign: none may reach a shell or a field
+        // code on the way from the shortcut to Quillstart.
+        const QString folder = "apps/mail $HOME 100%f 'client'";
+        const QString app = box.app(folder + "/mail.sh");
         const std::string winsock = box.file("sources/winsock.dll");
         const std::string wsock32 = box.file("sources/wsock32.dll");
         QDir(box.dir.path()).mkpath("sources");
@@ -73,7 +76,7 @@ class TestTypicalUse : public QObject {
         launch.start(gio, {"launch", box.path("data/applications/Internet/Mail.desktop")});
         QVERIFY(launch.waitForFinished(30000));
         QCOMPARE(launch.exitCode(), 0);
-        QCOMPARE(StartedIn(box), Canonical(box.path("apps/mail client")));
+        QCOMPARE(StartedIn(box), Canonical(box.path(folder)));
         QCOMPARE(box.systemFile("Winsock.dll"), QByteArray("winsock of the mail client"));
         QCOMPARE(box.systemFile("Wsock32.dll"), QByteArray("wsock32 of the mail client"));
     }
