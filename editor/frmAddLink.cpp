@@ -6,14 +6,12 @@
 #include "platform/gui/ansi.h"
 #include "platform/gui/common_dialog.h"
 #include "platform/gui/loaded_windows.h"
+#include "platform/gui/screen.h"
 #include "platform/gui/twips.h"
 #include "platform/gui/windows_look.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/shell_link.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace editor {
 
@@ -66,7 +64,7 @@ frmAddLink::frmAddLink(const QLineEdit& txtCommand, QWidget* parent)
     setFont(DialogFont());
     // The design size is the area the controls stand in; the frame comes on top of it.
     setFixedSize(TwipsToPixels(kWidthTwips), TwipsToPixels(kHeightTwips));
-    move(QGuiApplication::primaryScreen()->geometry().topLeft() +
+    move(PrimaryScreenGeometry().topLeft() +
          QPoint(TwipsToPixels(kLeftTwips), TwipsToPixels(kTopTwips)));
     BuildControls();
 }
@@ -134,7 +132,7 @@ void frmAddLink::cmdAdd_Click() {
     const std::string name = Ansi(txtName->text());
     const std::string folder = LinkFolder(cmbWhere->currentIndex(), Ansi(txtGroups->text()));
     const std::string arguments = Ansi(command_.text());
-    const std::string target = ProgramFolder() + kNativeSeparator + "Quillstart";
+    const std::string target = ProgramFile("Quillstart");
     if (CreateLink(target, arguments, name, folder) == "No") {
         SetMousePointer(vbDefault);
         return;

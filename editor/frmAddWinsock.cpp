@@ -12,6 +12,7 @@
 #include "platform/gui/ansi.h"
 #include "platform/gui/common_dialog.h"
 #include "platform/gui/loaded_windows.h"
+#include "platform/gui/screen.h"
 #include "platform/gui/tag.h"
 #include "platform/gui/twips.h"
 #include "platform/gui/windows_look.h"
@@ -20,12 +21,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 
 namespace editor {
 
@@ -157,7 +156,7 @@ void frmAddWinsock::PreviewKeys() {
 void frmAddWinsock::Form_Load() {
     manager::mdiMain* main = manager::MainWindow();
     QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QSize screen = PrimaryScreenGeometry().size();
     const QPoint place =
         PlaceAddWinsock(QSize(PixelsToTwips(screen.width()), PixelsToTwips(screen.height())),
                         QSize(PixelsToTwips(frame->width()), PixelsToTwips(frame->height())),

@@ -10,7 +10,7 @@ using namespace platform;
 using namespace platform::gui;
 
 std::string HelpFilePath() {
-    return ProgramFolder() + kNativeSeparator + "QIL.HLP";
+    return ProgramFile("QIL.HLP");
 }
 
 void HelpRequest(int command, const std::string& key, int context) {

@@ -65,7 +65,7 @@ bool ConnectOrStart(QLocalSocket& socket, int command) {
 std::string WithFolder(const std::string& helpFile) {
     if (helpFile.empty() || !QFileInfo(QString::fromLocal8Bit(helpFile)).isRelative())
         return helpFile;
-    return ProgramFolder() + kNativeSeparator + helpFile;
+    return ProgramFile(helpFile);
 }
 
 QByteArray Encode(const HelpCall& call) {
@@ -101,7 +101,7 @@ QString HelpSocketPath() {
 }
 
 QString HelpViewerProgram() {
-    return QString::fromLocal8Bit(ProgramFolder()) + QStringLiteral("/QilHelp");
+    return QString::fromLocal8Bit(ProgramFile("QilHelp"));
 }
 
 std::optional<ViewerReply> SendHelpCall(const HelpCall& call) {

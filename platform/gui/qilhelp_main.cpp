@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
     const bool serving = arguments.value(0) == QLatin1String("--serve");
     const std::string helpFile =
         serving || arguments.isEmpty()
-            ? platform::ProgramFolder() + platform::kNativeSeparator + "QIL.HLP"
+            ? platform::ProgramFile("QIL.HLP")
             : arguments.first().toLocal8Bit().toStdString();
 
     HelpWindow window;

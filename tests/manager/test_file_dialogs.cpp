@@ -26,11 +26,22 @@ namespace {
 
 using Dialog = std::string (*)(const std::string&);
 
-// Runs the dialog in a child process whose chooser fails with the error, and gives the message
-// it showed ("title|style|text") and how the child ended.
+std::string endedMark;
+
+// The program's end passes through exit(), which leaves its mark after the message.
+void MarkEnded() {
+    QFile out(QString::fromStdString(endedMark));
+    if (out.open(QIODevice::Append))
+        out.write("|ended");
+}
+
+// Runs the dialog in a child process whose chooser fails with the error, and gives what it left
+// ("title|style|text|ended" once it showed its message and ended) and its exit status.
 std::pair<QByteArray, int> RunFailingDialog(Dialog dialog, int error, const std::string& report) {
     const pid_t child = fork();
     if (child == 0) {
+        endedMark = report;
+        std::atexit(MarkEnded);
         ScriptedFileChooser chooser({FileChoice{false, {}, error}});
         SetMsgBoxResponder([&report](const Message& message) {
             Sandbox::write(report, QByteArray::fromStdString(message.title + "|" +
@@ -194,13 +205,13 @@ class TestFileDialogs : public QObject {
                               << QByteArray("Error!|0|An error has occured while opening a file "
                                             "through the cmnAll dialog box in the mdlStartUp "
                                             "module. Please report this error to Fennick via "
-                                            "E-Mail at support@fennick.example immediatly.");
+                                            "E-Mail at support@fennick.example immediatly.|ended");
         QTest::newRow("save") << true
                               << QByteArray("Error!|0|Error #57 has occured while opening a file "
                                             "through the cmnAll dialog box in the SaveFile "
                                             "function of mdlStartUp. Please report this error to "
                                             "Fennick via e-mail at support@fennick.example "
-                                            "immediatly.");
+                                            "immediatly.|ended");
     }
     void dialogFailureReportsAndEnds() {
         QFETCH(bool, save);
