@@ -2,6 +2,7 @@
 // unreadable, hand-edited lines, and the keys and values a write must refuse.
 
 #include "platform/errors.h"
+#include "platform/ini.h"
 #include "platform/settings.h"
 #include "platform/system_folder.h"
 #include "sandbox.h"
@@ -271,6 +272,17 @@ class TestSettings : public QObject {
         QCOMPARE(GetSetting(kAppKey, "Configs", "Default", "NONE."), std::string("NONE."));
         QCOMPARE(Sandbox::read(path),
                  QByteArray("[Configs]\n[Options]\nSystemFolder=/s\n[CONFIGS]\n"));
+    }
+
+    // A line that begins with '[' but is no header is read as an entry of its own section only.
+    void bracketKeyOfAnotherSection() {
+        IniDocument document =
+            IniDocument::Parse("[k=before any section\n[Other]\n[k=1\n[Configs]\n");
+        QVERIFY(!document.Get("Configs", "[k").has_value());
+        QCOMPARE(document.Get("Other", "[k"), std::optional<std::string>("1"));
+        QVERIFY(!document.Remove("Configs", "[k"));
+        QCOMPARE(document.Format(),
+                 std::string("[k=before any section\n[Other]\n[k=1\n[Configs]\n"));
     }
 
     // A value may hold any byte: SystemFolder set to one NUL is a setting, not a missing key, so
