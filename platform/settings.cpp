@@ -48,18 +48,24 @@ template <typename Take> bool ReadLines(int fd, Take take) {
             take(std::string_view(partial));
             return true;
         }
-        const size_t lastLine = bytes.rfind('\n');
-        if (lastLine == std::string_view::npos) {
-            partial.append(bytes);
-            continue;
-        }
-        if (partial.empty()) {
-            take(bytes.substr(0, lastLine + 1));
-        } else {
-            partial.append(bytes.substr(0, lastLine + 1));
+        // A line begun in an earlier block is completed; the whole lines after it are read in
+        // place.
+        std::string_view lines = bytes;
+        if (!partial.empty()) {
+            const size_t lineEnd = bytes.find('\n');
+            if (lineEnd == std::string_view::npos) {
+                partial.append(bytes);
+                continue;
+            }
+            partial.append(bytes.substr(0, lineEnd + 1));
             take(std::string_view(partial));
+            partial.clear();
+            lines.remove_prefix(lineEnd + 1);
         }
-        partial.assign(bytes.substr(lastLine + 1));
+        const size_t lastLine = lines.rfind('\n');
+        const size_t whole = lastLine == std::string_view::npos ? 0 : lastLine + 1;
+        take(lines.substr(0, whole));
+        partial.assign(lines.substr(whole));
     }
 }
 
