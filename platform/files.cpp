@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -122,6 +123,21 @@ int ReadAll(int fd, std::string& bytes) {
     }
 }
 
+// Puts the new file in the old one's place in one step, so a reader finds one or the other. An
+// existing file swaps names with the new one and is then removed: on ext4 a rename over it costs
+// several times as much, since it starts writing the new file out first. A file system that
+// cannot swap names gets the plain rename.
+int PutInPlace(const std::string& tempPath, const std::string& path, bool replacing) {
+    if (replacing &&
+        ::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(tempPath.c_str());
+        return ErrNone;
+    }
+    if (::rename(tempPath.c_str(), path.c_str()) != 0)
+        return ErrorFromErrno(errno);
+    return ErrNone;
+}
+
 // Replaces the file at a place ReplaceablePlace gave through a new file and a rename.
 int ReplaceWith(const std::string& path, const std::string& bytes, Flush flush) {
     struct stat oldInfo {};
@@ -137,8 +153,8 @@ int ReplaceWith(const std::string& path, const std::string& bytes, Flush flush) 
         error = ErrorFromErrno(errno);
     if (::close(out) != 0 && error == ErrNone)
         error = ErrorFromErrno(errno);
-    if (error == ErrNone && ::rename(tempPath.c_str(), path.c_str()) != 0)
-        error = ErrorFromErrno(errno);
+    if (error == ErrNone)
+        error = PutInPlace(tempPath, path, replacing);
     if (error != ErrNone)
         ::unlink(tempPath.c_str());
     return error;

@@ -230,6 +230,24 @@ class TestPlatform : public QObject {
 
     // The new file's name is one that no file had: a file that happens to have a name like it
     // is never touched.
+    // A program that has the old library open goes on with it, the next one gets the new one,
+    // and the old file does not stay behind under another name.
+    void replacingLeavesTheOpenOldFileToItsReaderAndNothingBehind() {
+        Sandbox sandbox;
+        const std::string target = sandbox.file("system/Winsock.dll");
+        Sandbox::write(target, "old library");
+        const int reader = ::open(target.c_str(), O_RDONLY);
+        QVERIFY(reader >= 0);
+        Sandbox::write(sandbox.file("new.dll"), "new library");
+        QCOMPARE(FileCopy(sandbox.file("new.dll"), target, Flush::Skip), 0);
+        char held[32] = {};
+        const ssize_t got = ::pread(reader, held, sizeof held - 1, 0);
+        ::close(reader);
+        QCOMPARE(QByteArray(held, int(got)), QByteArray("old library"));
+        QCOMPARE(Sandbox::read(target), QByteArray("new library"));
+        QCOMPARE(QDir(sandbox.path("system")).entryList(QDir::Files), QStringList({"Winsock.dll"}));
+    }
+
     void replacingLeavesLookalikeNamesAlone() {
         Sandbox sandbox;
         const std::string file = sandbox.file("home.dat");
