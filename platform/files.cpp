@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,7 +95,7 @@ int CreateUniqueFile(const std::string& path, std::string& tempPath) {
     return -1;
 }
 
-int WriteAll(int fd, const std::string& bytes) {
+int WriteAll(int fd, std::string_view bytes) {
     for (size_t done = 0; done < bytes.size();) {
         const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (put < 0 && errno == EINTR)
@@ -106,20 +107,33 @@ int WriteAll(int fd, const std::string& bytes) {
     return ErrNone;
 }
 
-int ReadAll(int fd, std::string& bytes) {
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        bytes.reserve(bytes.size() + static_cast<size_t>(info.st_size));
+// Copies what is left of one open file into another. The kernel copies within the file system,
+// without the bytes passing through the program; elsewhere they go through a buffer.
+int CopyAll(int in, int out) {
+    for (;;) {
+        const ssize_t put = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+        if (put == 0)
+            return ErrNone;
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0 &&
+            (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            break;
+        if (put < 0)
+            return ErrorFromErrno(errno);
+    }
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
         if (got == 0)
             return ErrNone;
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return ErrorFromErrno(errno);
-        bytes.append(buffer, static_cast<size_t>(got));
+        if (const int error = WriteAll(out, std::string_view(buffer, static_cast<size_t>(got)));
+            error != ErrNone)
+            return error;
     }
 }
 
@@ -138,8 +152,9 @@ int PutInPlace(const std::string& tempPath, const std::string& path, bool replac
     return ErrNone;
 }
 
-// Replaces the file at a place ReplaceablePlace gave through a new file and a rename.
-int ReplaceWith(const std::string& path, const std::string& bytes, Flush flush) {
+// Replaces the file at a place ReplaceablePlace gave through a new file, which fill(fd) writes,
+// and a rename.
+template <class Fill> int ReplaceWith(const std::string& path, Fill fill, Flush flush) {
     struct stat oldInfo {};
     const bool replacing = StatPath(path, oldInfo);
     std::string tempPath;
@@ -147,8 +162,8 @@ int ReplaceWith(const std::string& path, const std::string& bytes, Flush flush) 
     if (out < 0)
         return ErrorFromErrno(errno);
     // The umask narrowed the new file's mode; the old file's mode is given back exactly.
-    int error = replacing && ::fchmod(out, oldInfo.st_mode & 0777) != 0 ? ErrorFromErrno(errno)
-                                                                        : WriteAll(out, bytes);
+    int error =
+        replacing && ::fchmod(out, oldInfo.st_mode & 0777) != 0 ? ErrorFromErrno(errno) : fill(out);
     if (error == ErrNone && flush == Flush::ToDisk && ::fsync(out) != 0)
         error = ErrorFromErrno(errno);
     if (::close(out) != 0 && error == ErrNone)
@@ -201,12 +216,11 @@ int FileCopy(const std::string& source, const std::string& target, Flush flush) 
     if (in < 0)
         return errno == ENOENT ? ErrFileNotFound : ErrorFromErrno(errno);
     struct stat sourceInfo {};
-    std::string bytes;
-    int error = ::fstat(in, &sourceInfo) == 0 && S_ISREG(sourceInfo.st_mode) ? ReadAll(in, bytes)
-                                                                             : ErrFileNotFound;
+    const int error = ::fstat(in, &sourceInfo) == 0 && S_ISREG(sourceInfo.st_mode)
+                          ? ReplaceWith(
+                                path, [in](int out) { return CopyAll(in, out); }, flush)
+                          : ErrFileNotFound;
     ::close(in);
-    if (error == ErrNone)
-        error = ReplaceWith(path, bytes, flush);
     return error;
 }
 
@@ -214,7 +228,8 @@ int WriteFileReplacing(const std::string& target, const std::string& bytes, Flus
     std::string path;
     if (const int error = ReplaceablePlace(target, path); error != ErrNone)
         return error;
-    return ReplaceWith(path, bytes, flush);
+    return ReplaceWith(
+        path, [&bytes](int out) { return WriteAll(out, bytes); }, flush);
 }
 
 bool SameContents(const std::string& a, const std::string& b) {

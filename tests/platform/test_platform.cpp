@@ -248,6 +248,26 @@ class TestPlatform : public QObject {
         QCOMPARE(QDir(sandbox.path("system")).entryList(QDir::Files), QStringList({"Winsock.dll"}));
     }
 
+    // A library picked from another file system (a memory file system, a stick) is copied whole:
+    // the kernel copies only within one file system.
+    void copyFromAnotherFileSystem() {
+        Sandbox sandbox;
+        QTemporaryDir elsewhere("/dev/shm/quillet-copy-XXXXXX");
+        struct stat here {
+        }, there{};
+        if (!elsewhere.isValid() || ::stat(sandbox.dir.path().toLocal8Bit(), &here) != 0 ||
+            ::stat(elsewhere.path().toLocal8Bit(), &there) != 0 || here.st_dev == there.st_dev)
+            QSKIP("no second file system at /dev/shm");
+        QByteArray library(200 * 1024, '\0');
+        for (int i = 0; i < library.size(); ++i)
+            library[i] = char(i * 7919 % 251);
+        const std::string source = elsewhere.filePath("Winsock.dll").toStdString();
+        Sandbox::write(source, library);
+        const std::string target = sandbox.file("system/Winsock.dll");
+        QCOMPARE(FileCopy(source, target), 0);
+        QCOMPARE(Sandbox::read(target), library);
+    }
+
     void replacingLeavesLookalikeNamesAlone() {
         Sandbox sandbox;
         const std::string file = sandbox.file("home.dat");
