@@ -167,13 +167,8 @@ std::string IniDocument::Format() const {
 }
 
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
-    return Find(text_, section, key);
-}
-
-std::optional<std::string> IniDocument::Find(std::string_view text, std::string_view section,
-                                             std::string_view key) {
     IniFinder finder(section, key);
-    finder.Feed(text);
+    finder.Feed(text_);
     return finder.Value();
 }
 

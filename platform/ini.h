@@ -19,9 +19,6 @@ class IniDocument {
     std::string Format() const;
 
     std::optional<std::string> Get(std::string_view section, std::string_view key) const;
-    // The same read straight from a file's text, for a reader that changes nothing.
-    static std::optional<std::string> Find(std::string_view text, std::string_view section,
-                                           std::string_view key);
     // Only for what CanStore accepts: anything else would not read back as written.
     void Set(std::string_view section, std::string_view key, std::string_view value);
     bool Remove(std::string_view section, std::string_view key);
