@@ -2,11 +2,8 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/mapped_file.h"
 #include "platform/msgbox.h"
 
-#include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -21,28 +18,6 @@ constexpr int kOldEntryFields = 4;
 
 bool IsLineEnd(int c) {
     return c == '\r' || c == '\n';
-}
-
-// The first of c in [p, end), or end.
-const char* Find(const char* p, const char* end, char c) {
-    const void* found = std::memchr(p, c, static_cast<size_t>(end - p));
-    return found != nullptr ? static_cast<const char*>(found) : end;
-}
-
-// Upper-casing in the C locale, which is the one the programs run in.
-char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// The launcher's comparisons ignore case: both sides upper-cased. Commands of one configuration
-// often share their folders, so the comparison starts at the end.
-bool SameUpperCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = a.size(); i > 0; --i)
-        if (a[i - 1] != b[i - 1] && UpperAscii(a[i - 1]) != UpperAscii(b[i - 1]))
-            return false;
-    return true;
 }
 
 std::string Quoted(const std::string& field) {
@@ -164,69 +139,6 @@ FieldReader::FieldReader(std::istream& in) {
     end_ = pos_ + owned_.size();
 }
 
-// Looked for once per line, several bytes at a time: the launcher scans the whole
-// configuration up to its command at every application start.
-const char* FieldReader::NextLineEnd(const char* from) {
-    const char* const lineFeed = Find(from, end_, '\n');
-    lineEnd_ = Find(from, lineFeed, '\r');
-    return lineEnd_;
-}
-
-bool FieldReader::Next(std::string& field) {
-    std::string_view text;
-    const bool taken = Next(text);
-    field.assign(text);
-    return taken;
-}
-
-bool FieldReader::Skip() {
-    std::string_view text;
-    return Next(text);
-}
-
-// Works on a copy of the position, which stores into the field cannot change.
-bool FieldReader::TakeField(std::string_view& field) {
-    const char* p = pos_;
-    // Blanks, tabs and line ends all lie at or below the blank, and a field seldom starts there.
-    while (p < end_ && *p <= ' ' && (*p == ' ' || *p == '\t' || IsLineEnd(*p)))
-        ++p;
-    if (p == end_) {
-        pos_ = p;
-        field = {};
-        return false;
-    }
-    const char* const begin = p;
-    if (*begin == ',') {
-        pos_ = begin + 1;
-        field = {};
-        return true;
-    }
-    if (*begin != '"') {
-        // An unquoted field loses its trailing blanks; it begins with a byte that is none.
-        const char* const stop = Find(begin + 1, LineEnd(begin), ',');
-        pos_ = AfterDelimiter(stop);
-        const char* last = stop;
-        while (last[-1] == ' ' || last[-1] == '\t')
-            --last;
-        field = {begin, static_cast<size_t>(last - begin)};
-        return true;
-    }
-    // Records are lines: a quote still open at the line end is damage, not a longer field. The
-    // field keeps what it holds up to the damage: the header's version is read that way.
-    const char* const close = Find(begin + 1, LineEnd(begin), '"');
-    field = {begin + 1, static_cast<size_t>(close - begin - 1)};
-    if (close == end_ || *close != '"') {
-        pos_ = close == end_ ? end_ : close + 1;
-        damaged_ = true;
-        return false;
-    }
-    // Anything between the closing quote and the comma or line end is dropped. Usually the comma
-    // follows at once.
-    p = close + 1;
-    pos_ = p < end_ && *p == ',' ? p + 1 : AfterDelimiter(Find(p, LineEnd(p), ','));
-    return true;
-}
-
 bool IsWritableField(const std::string& field) {
     return field.find_first_of("\"\r\n") == std::string::npos;
 }
@@ -312,38 +224,6 @@ VersionCheckResult CheckConfigVersion(const std::string& path) {
     }
     result.outcome = VersionCheck::Converted;
     return result;
-}
-
-CommandLookup FindCommandInConfig(const std::string& path, const std::string& command) {
-    CommandLookup lookup;
-    const MappedFile file(path);
-    if (!file.IsOpen()) {
-        lookup.result = LookupResult::CannotRead;
-        return lookup;
-    }
-    FieldReader reader(file.Bytes());
-    std::string_view name, version;
-    if (!reader.Next(name) || !reader.Next(version) || !SameUpperCase(version, kVersionField)) {
-        lookup.result = LookupResult::OldVersion;
-        return lookup;
-    }
-    // Only the command and the StoreId of each record are looked at, in place.
-    std::string_view fields[kEntryFields];
-    for (;;) {
-        int got = 0;
-        while (got < kEntryFields && reader.Next(fields[got]))
-            ++got;
-        if (got < kEntryFields) {
-            lookup.cutShort = got > 0 || reader.Damaged();
-            lookup.result = LookupResult::NotRegistered;
-            return lookup;
-        }
-        if (SameUpperCase(fields[1], command)) {
-            lookup.result = LookupResult::Found;
-            lookup.storeId = fields[3];
-            return lookup;
-        }
-    }
 }
 
 } // namespace core
