@@ -1,11 +1,12 @@
 #include "files.h"
 
 #include "errors.h"
-#include "mapped_file.h"
+#include "input_file.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -233,9 +234,21 @@ int WriteFileReplacing(const std::string& target, const std::string& bytes, Flus
 }
 
 bool SameContents(const std::string& a, const std::string& b) {
-    // Compared in place: the launcher compares both libraries at every start.
-    const MappedFile fileA(a), fileB(b);
-    return fileA.IsOpen() && fileB.IsOpen() && fileA.Bytes() == fileB.Bytes();
+    InputFile fileA(a), fileB(b);
+    if (!fileA.IsOpen() || !fileB.IsOpen() || fileA.Size() != fileB.Size())
+        return false;
+    // Read block by block rather than mapped: the launcher compares both libraries at every
+    // start, and mapping their pages and unmapping them costs more than copying them.
+    constexpr size_t kBlock = 16 * 1024;
+    char blockA[kBlock], blockB[kBlock];
+    for (;;) {
+        const ssize_t gotA = fileA.Read(blockA, kBlock);
+        const ssize_t gotB = fileB.Read(blockB, kBlock);
+        if (gotA < 0 || gotA != gotB || std::memcmp(blockA, blockB, static_cast<size_t>(gotA)) != 0)
+            return false;
+        if (gotA < static_cast<ssize_t>(kBlock))
+            return true;
+    }
 }
 
 int MkDir(const std::string& path) {

@@ -323,6 +323,55 @@ class TestPlatform : public QObject {
         QCOMPARE(QDir(sandbox.path("system")).entryList(QDir::Files), QStringList{"Winsock.dll"});
     }
 
+    // The held-library check reads both files block by block: a difference anywhere, also
+    // just before, at or after a block's end, makes them different.
+    void sameContents_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("changedByte"); // -1: none
+        QTest::addColumn<bool>("same");
+        QTest::newRow("empty") << 0 << -1 << true;
+        QTest::newRow("equal, one byte short of a block") << 16383 << -1 << true;
+        QTest::newRow("equal, a block and one") << 16385 << -1 << true;
+        QTest::newRow("equal library") << 81920 << -1 << true;
+        QTest::newRow("first byte") << 40960 << 0 << false;
+        QTest::newRow("last byte of the first block") << 40960 << 16383 << false;
+        QTest::newRow("first byte of the second block") << 40960 << 16384 << false;
+        QTest::newRow("last byte") << 40960 << 40959 << false;
+        QTest::newRow("last byte, the file one block long") << 16384 << 16383 << false;
+    }
+    void sameContents() {
+        QFETCH(int, size);
+        QFETCH(int, changedByte);
+        QFETCH(bool, same);
+        Sandbox sandbox;
+        QByteArray bytes(size, '\0');
+        for (int i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(i * 7 + i / 251);
+        Sandbox::write(sandbox.file("a"), bytes);
+        if (changedByte >= 0)
+            bytes[changedByte] = static_cast<char>(bytes[changedByte] ^ 0x20);
+        Sandbox::write(sandbox.file("b"), bytes);
+        QCOMPARE(SameContents(sandbox.file("a"), sandbox.file("b")), same);
+        QCOMPARE(SameContents(sandbox.file("b"), sandbox.file("a")), same);
+    }
+
+    // Only two regular files can hold the same library: a longer file is different even when it
+    // begins with the other's bytes, and a pipe is refused without waiting for a writer.
+    void sameContentsOfOtherThanTwoFiles() {
+        Sandbox sandbox;
+        Sandbox::write(sandbox.file("short"), QByteArray(16384, 'w'));
+        Sandbox::write(sandbox.file("long"), QByteArray(16385, 'w'));
+        QVERIFY(::mkfifo(sandbox.file("pipe").c_str(), 0600) == 0);
+        QVERIFY(QDir(sandbox.path(".")).mkdir("folder"));
+        QVERIFY(!SameContents(sandbox.file("short"), sandbox.file("long")));
+        QVERIFY(!SameContents(sandbox.file("long"), sandbox.file("short")));
+        QVERIFY(!SameContents(sandbox.file("short"), sandbox.file("missing")));
+        QVERIFY(!SameContents(sandbox.file("missing"), sandbox.file("missing")));
+        QVERIFY(!SameContents(sandbox.file("pipe"), sandbox.file("pipe")));
+        QVERIFY(!SameContents(sandbox.file("folder"), sandbox.file("folder")));
+        QVERIFY(SameContents(sandbox.file("short"), sandbox.file("short")));
+    }
+
     void systemFolderFromSetting() {
         Sandbox sandbox;
         char buffer[255];

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+
+// A regular file open for reading for as long as the object lives.
+class InputFile {
+  public:
+    explicit InputFile(const std::string& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // False when the file is missing, cannot be opened or is not a regular file.
+    bool IsOpen() const { return fd_ >= 0; }
+    // Its size when it was opened.
+    off_t Size() const { return size_; }
+    // Fills the buffer from where the last read ended, as far as the file goes: gives how many
+    // bytes, fewer than asked only at its end, or -1 when a read fails.
+    ssize_t Read(char* buffer, size_t size);
+
+  private:
+    int fd_ = -1;
+    off_t size_ = 0;
+};
+
+} // namespace platform
