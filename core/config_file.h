@@ -59,6 +59,9 @@ class FieldReader {
     }
     // The same, for a field whose text is not needed.
     bool Skip();
+    // Takes count fields at once when they are all quoted, parted by "," alone, and the last one
+    // ends its line. False, with nothing taken, when the record has any other form.
+    bool NextUsualRecord(std::string_view* fields, int count);
     bool Damaged() const { return damaged_; }
 
   private:

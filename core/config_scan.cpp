@@ -6,6 +6,9 @@
 #include "platform/mapped_file.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace core {
 
@@ -23,6 +26,27 @@ bool IsLineEnd(int c) {
 const char* Find(const char* p, const char* end, char c) {
     const void* found = std::memchr(p, c, static_cast<size_t>(end - p));
     return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
+// The first double quote, CR or LF in [p, end), or end; sixteen bytes at a time where the
+// processor allows.
+const char* FirstQuoteOrLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i found = _mm_or_si128(
+            _mm_cmpeq_epi8(bytes, quote),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, lineFeed)));
+        if (const int mask = _mm_movemask_epi8(found); mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (p < end && *p != '"' && !IsLineEnd(*p))
+        ++p;
+    return p;
 }
 
 // Upper-casing in the C locale, which is the one the programs run in.
@@ -49,6 +73,31 @@ const char* FieldReader::NextLineEnd(const char* from) {
     const char* const lineFeed = Find(from, end_, '\n');
     lineEnd_ = Find(from, lineFeed, '\r');
     return lineEnd_;
+}
+
+// Most records are written by Quilldesk and have this form; any other is left to Next, which
+// reads it the same way when it has this form.
+bool FieldReader::NextUsualRecord(std::string_view* fields, int count) {
+    const char* open = pos_;
+    for (int i = 0; i < count; ++i) {
+        if (open == end_ || *open != '"')
+            return false;
+        const char* const close = FirstQuoteOrLineEnd(open + 1, end_);
+        if (close == end_ || *close != '"' || close + 1 == end_)
+            return false;
+        fields[i] = {open + 1, static_cast<size_t>(close - open - 1)};
+        const char* const after = close + 1;
+        if (i + 1 < count) {
+            if (*after != ',')
+                return false;
+            open = after + 1;
+        } else {
+            if (!IsLineEnd(*after))
+                return false;
+            pos_ = AfterDelimiter(after);
+        }
+    }
+    return true;
 }
 
 bool FieldReader::Next(std::string& field) {
@@ -122,7 +171,7 @@ CommandLookup FindCommandInConfig(const std::string& path, const std::string& co
     // Only the command and the StoreId of each record are looked at, in place.
     std::string_view fields[kEntryFields];
     for (;;) {
-        int got = 0;
+        int got = reader.NextUsualRecord(fields, kEntryFields) ? kEntryFields : 0;
         while (got < kEntryFields && reader.Next(fields[got]))
             ++got;
         if (got < kEntryFields) {

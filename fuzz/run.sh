@@ -6,12 +6,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 out=$root/fuzz/out
 mkdir -p "$out"
-targets=(config_reader record_scan ini)
+targets=(config_reader record_scan usual_record ini)
 [ $# -gt 1 ] && targets=("${@:2}")
 
 core_sources=(
-    platform/errors.cpp platform/files.cpp platform/ini.cpp platform/mapped_file.cpp
+    platform/errors.cpp platform/files.cpp platform/ini.cpp platform/input_file.cpp
+    platform/mapped_file.cpp
     platform/msgbox.cpp platform/settings.cpp platform/system_folder.cpp core/config_file.cpp
+    core/config_scan.cpp
 )
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -I"$root")

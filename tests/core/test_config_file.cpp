@@ -414,6 +414,79 @@ class TestConfigFile : public QObject {
         QCOMPARE(QString::fromStdString(lookup.storeId), storeId);
     }
 
+    // The launcher takes a record in the usual form whole; every other form falls to the field
+    // reader. Either way the records come out exactly as field by field reading gives them.
+    void usualRecordsReadAsFieldByField_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("usualRecords"); // how many of them have the usual form
+        const QByteArray usual = "\"a\",\"C:\\A.EXE\",\"w\",\"001\",\"x\"";
+        QTest::newRow("CR LF") << usual + "\r\n" + usual + "\r\n" << 2;
+        QTest::newRow("LF") << usual + "\n" + usual + "\n" << 2;
+        QTest::newRow("CR") << usual + "\r" + usual + "\r" << 2;
+        QTest::newRow("no line end at the end") << usual + "\r\n" + usual << 1;
+        QTest::newRow("empty fields") << QByteArray("\"\",\"\",\"\",\"\",\"\"\r\n") + usual + "\n"
+                                      << 2;
+        QTest::newRow("fields holding commas and blanks")
+            << QByteArray("\",\",\" , \",\",,\",\"001\",\"a, b\"\r\n") + usual + "\n"
+            << 2;
+        QTest::newRow("longer than sixteen bytes")
+            << "\"" + QByteArray(40, 'n') + "\",\"" + QByteArray(17, 'c') + "\",\"" +
+                   QByteArray(16, 'w') + "\",\"001\",\"" + QByteArray(15, 'x') + "\"\r\n" + usual
+            << 1;
+        QTest::newRow("blank before a field")
+            << "\"a\", \"b\",\"c\",\"001\",\"x\"\r\n" + usual + "\n"
+            << 1;
+        QTest::newRow("text after a closing quote")
+            << "\"a\"z,\"b\",\"c\",\"001\",\"x\"\n" + usual + "\n"
+            << 1;
+        QTest::newRow("a byte between a closing quote and the next field")
+            << "\"a\"x\"b\",\"c\",\"001\",\"x\"\r\n" + usual + "\n"
+            << 0;
+        QTest::newRow("sixth field") << "\"a\",\"b\",\"c\",\"001\",\"x\",\"y\"\r\n" + usual + "\n"
+                                     << 0;
+        QTest::newRow("record over two lines")
+            << "\"a\",\"b\",\"c\"\r\n\"001\",\"x\"\r\n" + usual + "\n"
+            << 1;
+        QTest::newRow("unquoted field") << "\"a\",b,\"c\",\"001\",\"x\"\r\n" + usual + "\n" << 1;
+        QTest::newRow("quote open at the line end")
+            << "\"a\",\"b\",\"c\",\"001\",\"x\r\n" + usual + "\n"
+            << 0;
+        QTest::newRow("quote open at the end") << usual + "\r\n\"a\",\"b\",\"c\",\"001\",\"x" << 1;
+        QTest::newRow("blank lines between") << usual + "\r\n\r\n  \r\n" + usual + "\n" << 1;
+        QTest::newRow("usual record after a sixth field on its line")
+            << "\"a\",\"b\",\"c\",\"001\",\"x\"," + usual + "\r\n"
+            << 1;
+    }
+    void usualRecordsReadAsFieldByField() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, usualRecords);
+        const std::string_view text(bytes.constData(), size_t(bytes.size()));
+        FieldReader quick(text), plain(text);
+        int takenWhole = 0;
+        for (;;) {
+            std::string_view taken[5], expected[5];
+            int got = 0;
+            if (quick.NextUsualRecord(taken, 5)) {
+                got = 5;
+                ++takenWhole;
+            }
+            while (got < 5 && quick.Next(taken[got]))
+                ++got;
+            int want = 0;
+            while (want < 5 && plain.Next(expected[want]))
+                ++want;
+            QCOMPARE(got, want);
+            QCOMPARE(quick.Damaged(), plain.Damaged());
+            for (int i = 0; i < got; ++i) {
+                QCOMPARE(taken[i].data(), expected[i].data());
+                QCOMPARE(taken[i].size(), expected[i].size());
+            }
+            if (got < 5)
+                break;
+        }
+        QCOMPARE(takenWhole, usualRecords);
+    }
+
     void launcherLookupCannotRead() {
         Sandbox sandbox;
         QCOMPARE(FindCommandInConfig(sandbox.file("none.dat"), "a").result,
