@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "input_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -241,14 +242,16 @@ bool SameContents(const std::string& a, const std::string& b) {
     // start, and mapping their pages and unmapping them costs more than copying them.
     constexpr size_t kBlock = 16 * 1024;
     char blockA[kBlock], blockB[kBlock];
-    for (;;) {
-        const ssize_t gotA = fileA.Read(blockA, kBlock);
-        const ssize_t gotB = fileB.Read(blockB, kBlock);
-        if (gotA < 0 || gotA != gotB || std::memcmp(blockA, blockB, static_cast<size_t>(gotA)) != 0)
+    // Each file is read as far as the size it had when opened, so no read is spent on its end.
+    for (off_t left = fileA.Size(); left > 0;) {
+        const size_t size = static_cast<size_t>(std::min<off_t>(left, kBlock));
+        const auto whole = static_cast<ssize_t>(size);
+        if (fileA.Read(blockA, size) != whole || fileB.Read(blockB, size) != whole ||
+            std::memcmp(blockA, blockB, size) != 0)
             return false;
-        if (gotA < static_cast<ssize_t>(kBlock))
-            return true;
+        left -= whole;
     }
+    return true;
 }
 
 int MkDir(const std::string& path) {
