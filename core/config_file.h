@@ -63,6 +63,8 @@ class FieldReader {
     // ends its line. False, with nothing taken, when the record has any other form.
     bool NextUsualRecord(std::string_view* fields, int count);
     bool Damaged() const { return damaged_; }
+    // Where the next field is looked for.
+    const char* Position() const { return pos_; }
 
   private:
     // Takes any field from pos_, past the blanks and line ends before it.

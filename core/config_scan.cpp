@@ -3,7 +3,7 @@
 
 #include "config_file.h"
 
-#include "platform/mapped_file.h"
+#include "platform/input_file.h"
 
 #include <cstring>
 #if defined(__SSE2__)
@@ -63,6 +63,112 @@ bool SameUpperCase(std::string_view a, std::string_view b) {
         if (a[i - 1] != b[i - 1] && UpperAscii(a[i - 1]) != UpperAscii(b[i - 1]))
             return false;
     return true;
+}
+
+// The configuration read a window at a time, so that the launcher keeps no more of it than a
+// block in memory. A window ends just after a line end, or at the end of the file, so no field
+// runs past it; a record may, since records run on across lines, and is then read again at the
+// start of the next window.
+class ConfigWindows {
+  public:
+    explicit ConfigWindows(InputFile& file) : file_(file) {}
+
+    // Moves on to the next window, which begins with the bytes of this one from keepFrom on and
+    // reaches further. False when a read fails.
+    bool Next(size_t keepFrom) {
+        filled_ -= keepFrom;
+        std::memmove(Data(), Data() + keepFrom, filled_);
+        // What lies past this window holds no line end.
+        size_t searchFrom = window_ - keepFrom;
+        for (;;) {
+            if (filled_ == Capacity())
+                Grow();
+            const size_t room = Capacity() - filled_;
+            const ssize_t got = file_.Read(Data() + filled_, room);
+            if (got < 0)
+                return false;
+            filled_ += static_cast<size_t>(got);
+            last_ = static_cast<size_t>(got) < room;
+            window_ = filled_;
+            if (last_)
+                return true;
+            for (size_t at = filled_; at > searchFrom; --at)
+                if (IsLineEnd(Data()[at - 1])) {
+                    window_ = at;
+                    return true;
+                }
+            searchFrom = filled_;
+        }
+    }
+    std::string_view Bytes() const { return {Data(), window_}; }
+    // The window reaches the end of the file.
+    bool Last() const { return last_; }
+
+  private:
+    static constexpr size_t kBlock = 16 * 1024;
+
+    char* Data() { return longLine_.empty() ? block_ : longLine_.data(); }
+    const char* Data() const { return longLine_.empty() ? block_ : longLine_.data(); }
+    size_t Capacity() const { return longLine_.empty() ? kBlock : longLine_.size(); }
+    // A line longer than the block takes a larger buffer, twice as large each time.
+    void Grow() {
+        if (longLine_.empty())
+            longLine_.assign(block_, kBlock);
+        longLine_.resize(2 * longLine_.size());
+    }
+
+    InputFile& file_;
+    // On the stack: its pages, once touched, serve the library comparison that follows.
+    char block_[kBlock];
+    std::string longLine_;
+    size_t filled_ = 0; // bytes read into the buffer
+    size_t window_ = 0; // of them, the ones of the window
+    bool last_ = false;
+};
+
+// Scans one window: decides the lookup and gives false, or gives true with keepFrom set to where
+// the record that runs on past the window begins.
+bool ScanWindow(const ConfigWindows& windows, const std::string& command, bool& headerRead,
+                CommandLookup& lookup, size_t& keepFrom) {
+    const std::string_view bytes = windows.Bytes();
+    FieldReader reader(bytes);
+    const auto runsOn = [&](const char* from) {
+        if (windows.Last() || reader.Damaged())
+            return false;
+        keepFrom = static_cast<size_t>(from - bytes.data());
+        return true;
+    };
+    if (!headerRead) {
+        std::string_view name, version;
+        const bool whole = reader.Next(name) && reader.Next(version);
+        if (!whole && runsOn(bytes.data()))
+            return true;
+        if (!whole || !SameUpperCase(version, kVersionField)) {
+            lookup.result = LookupResult::OldVersion;
+            return false;
+        }
+        headerRead = true;
+    }
+    // Only the command and the StoreId of each record are looked at, in place.
+    std::string_view fields[kEntryFields];
+    for (;;) {
+        const char* const start = reader.Position();
+        int got = reader.NextUsualRecord(fields, kEntryFields) ? kEntryFields : 0;
+        while (got < kEntryFields && reader.Next(fields[got]))
+            ++got;
+        if (got < kEntryFields) {
+            if (runsOn(start))
+                return true;
+            lookup.cutShort = got > 0 || reader.Damaged();
+            lookup.result = LookupResult::NotRegistered;
+            return false;
+        }
+        if (SameUpperCase(fields[1], command)) {
+            lookup.result = LookupResult::Found;
+            lookup.storeId = fields[3];
+            return false;
+        }
+    }
 }
 
 } // namespace
@@ -157,33 +263,21 @@ bool FieldReader::TakeField(std::string_view& field) {
 
 CommandLookup FindCommandInConfig(const std::string& path, const std::string& command) {
     CommandLookup lookup;
-    const MappedFile file(path);
+    InputFile file(path);
     if (!file.IsOpen()) {
         lookup.result = LookupResult::CannotRead;
         return lookup;
     }
-    FieldReader reader(file.Bytes());
-    std::string_view name, version;
-    if (!reader.Next(name) || !reader.Next(version) || !SameUpperCase(version, kVersionField)) {
-        lookup.result = LookupResult::OldVersion;
-        return lookup;
-    }
-    // Only the command and the StoreId of each record are looked at, in place.
-    std::string_view fields[kEntryFields];
-    for (;;) {
-        int got = reader.NextUsualRecord(fields, kEntryFields) ? kEntryFields : 0;
-        while (got < kEntryFields && reader.Next(fields[got]))
-            ++got;
-        if (got < kEntryFields) {
-            lookup.cutShort = got > 0 || reader.Damaged();
-            lookup.result = LookupResult::NotRegistered;
+    ConfigWindows windows(file);
+    bool headerRead = false;
+    for (size_t keepFrom = 0;;) {
+        if (!windows.Next(keepFrom)) {
+            lookup = {};
+            lookup.result = LookupResult::CannotRead;
             return lookup;
         }
-        if (SameUpperCase(fields[1], command)) {
-            lookup.result = LookupResult::Found;
-            lookup.storeId = fields[3];
+        if (!ScanWindow(windows, command, headerRead, lookup, keepFrom))
             return lookup;
-        }
     }
 }
 

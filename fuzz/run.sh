@@ -6,12 +6,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 out=$root/fuzz/out
 mkdir -p "$out"
-targets=(config_reader record_scan usual_record ini)
+targets=(config_reader record_scan usual_record scan_windows ini)
 [ $# -gt 1 ] && targets=("${@:2}")
 
 core_sources=(
     platform/errors.cpp platform/files.cpp platform/ini.cpp platform/input_file.cpp
-    platform/mapped_file.cpp
     platform/msgbox.cpp platform/settings.cpp platform/system_folder.cpp core/config_file.cpp
     core/config_scan.cpp
 )

@@ -487,6 +487,49 @@ class TestConfigFile : public QObject {
         QCOMPARE(takenWhole, usualRecords);
     }
 
+    // Quillstart reads the configuration a block at a time: a record that straddles a block's
+    // end, runs on across lines there or follows a line longer than a block is found as if the
+    // whole file had been read.
+    void launcherLookupAcrossBlocks_data() {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<int>("fillerLength"); // of the line before the record, about
+        const QByteArray usual = "\"t\",\"C:\\T.EXE\",\"w\",\"007\",\"\"";
+        QTest::newRow("CR LF") << QByteArray("\r\n") << usual << 16 * 1024;
+        QTest::newRow("LF") << QByteArray("\n") << usual << 16 * 1024;
+        QTest::newRow("CR") << QByteArray("\r") << usual << 16 * 1024;
+        QTest::newRow("over two lines")
+            << QByteArray("\r\n") << QByteArray("\"t\",\"C:\\T.EXE\",\r\n\"w\",\"007\",\"\"")
+            << 16 * 1024;
+        QTest::newRow("unquoted, with blanks")
+            << QByteArray("\r\n") << QByteArray(" t , C:\\T.EXE ,w, 007 ,x") << 16 * 1024;
+        QTest::newRow("after a line longer than a block")
+            << QByteArray("\r\n") << usual << 40 * 1024;
+    }
+    void launcherLookupAcrossBlocks() {
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(QByteArray, record);
+        QFETCH(int, fillerLength);
+        Sandbox sandbox;
+        const std::string path = sandbox.file("default.dat");
+        const QByteArray header = "\"n\",\"VER: 1.1.001\"" + lineEnd;
+        const QByteArray fillerRest = "\",\"C:\\F.EXE\",\"w\",\"001\",\"\"" + lineEnd;
+        for (int shift = -48; shift <= 48; ++shift) {
+            const int nameLength =
+                fillerLength + shift - int(header.size()) - 1 - int(fillerRest.size());
+            const QByteArray bytes = header + "\"" + QByteArray(nameLength, 'f') + fillerRest +
+                                     record + lineEnd + "\"u\",\"C:\\U.EXE\",\"w\",\"002\",\"\"" +
+                                     lineEnd;
+            Sandbox::write(path, bytes);
+            const CommandLookup lookup = FindCommandInConfig(path, "c:\\t.exe");
+            QCOMPARE(lookup.result, LookupResult::Found);
+            QCOMPARE(QString::fromStdString(lookup.storeId), QString("007"));
+            QVERIFY(!lookup.cutShort);
+            QCOMPARE(FindCommandInConfig(path, "C:\\U.EXE").storeId, std::string("002"));
+            QCOMPARE(FindCommandInConfig(path, "C:\\NONE.EXE").result, LookupResult::NotRegistered);
+        }
+    }
+
     void launcherLookupCannotRead() {
         Sandbox sandbox;
         QCOMPARE(FindCommandInConfig(sandbox.file("none.dat"), "a").result,
