@@ -48,10 +48,12 @@ struct VirtualDisplay {
     QString name;
 };
 
-// The first child process of parent with this program name, once it runs; 0 when none came.
+// The first child process of parent with this program name, once it runs; 0 when none came
+// within half a minute, which a loaded machine running the sanitized build may need.
 qint64 ChildNamed(qint64 parent, const QByteArray& name) {
     const QString children = QString("/proc/%1/task/%1/children").arg(parent);
-    for (int tries = 0; tries < 200; ++tries, QTest::qWait(50)) {
+    QDeadlineTimer deadline(30000);
+    for (; !deadline.hasExpired(); QTest::qWait(50)) {
         QFile list(children);
         if (!list.open(QIODevice::ReadOnly))
             continue;
@@ -139,7 +141,7 @@ class TestQuillstart : public QObject {
         box.start(quillstart, {app}, {"DISPLAY=" + display.name});
         const qint64 window = ChildNamed(quillstart.processId(), "qilmsgbox");
         QVERIFY(window > 0);
-        QTRY_VERIFY_WITH_TIMEOUT(display.shows("Quillet - No Default Configuration"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(display.shows("Quillet - No Default Configuration"), 60000);
         QVERIFY(!QFile::exists(box.marker()));
         QVERIFY(::kill(pid_t(window), SIGKILL) == 0);
         box.finished(quillstart);
