@@ -65,10 +65,10 @@ bool SameUpperCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The configuration read a window at a time, so that the launcher keeps no more of it than a
-// block in memory. A window ends just after a line end, or at the end of the file, so no field
-// runs past it; a record may, since records run on across lines, and is then read again at the
-// start of the next window.
+// The configuration read a window at a time through one block on the stack, which costs less at
+// every start than mapping the file. A window ends just after a line end, or at the end of the
+// file, so no field runs past it; a record may, since records run on across lines, and is then
+// read again at the start of the next window.
 class ConfigWindows {
   public:
     explicit ConfigWindows(InputFile& file) : file_(file) {}
