@@ -5,7 +5,6 @@
 #include "fuzz_input_file.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -54,16 +53,11 @@ core::CommandLookup WholeInputLookup(std::string_view bytes, const std::string& 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The input up to the first NUL is the command; the rest is the file.
-    const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(data, 0, size));
-    const size_t commandLength = nul != nullptr ? static_cast<size_t>(nul - data) : 0;
-    const std::string command(reinterpret_cast<const char*>(data), commandLength);
-    const size_t skip = nul != nullptr ? commandLength + 1 : 0;
-    WriteFuzzFile(data + skip, size - skip);
+    const CommandAndFile input = SplitCommandAndFile(data, size);
+    WriteFuzzFile(input.file);
 
-    const core::CommandLookup scanned = core::FindCommandInConfig(FuzzFilePath(), command);
-    const core::CommandLookup whole = WholeInputLookup(
-        std::string_view(reinterpret_cast<const char*>(data + skip), size - skip), command);
+    const core::CommandLookup scanned = core::FindCommandInConfig(FuzzFilePath(), input.command);
+    const core::CommandLookup whole = WholeInputLookup(input.file, input.command);
     if (scanned.result != whole.result || scanned.storeId != whole.storeId ||
         scanned.cutShort != whole.cutShort)
         std::abort();
