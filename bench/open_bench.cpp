@@ -4,7 +4,7 @@
 
 #include "core/config_file.h"
 #include "manager/assets.h"
-#include "manager/config_command.h"
+#include "editor/config_command.h"
 #include "manager/config_table.h"
 #include "manager/mdiMain.h"
 #include "platform/files.h"
@@ -42,7 +42,7 @@ std::string WriteConfig(const QTemporaryDir& dir, int applications) {
 double OpenOnce(const std::string& path) {
     QElapsedTimer timer;
     timer.start();
-    manager::ConfigCommand(QString::fromStdString(path));
+    editor::ConfigCommand(QString::fromStdString(path));
     platform::SetMousePointer(platform::vbDefault);
     QCoreApplication::processEvents();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
     manager::LoadAssets();
     manager::PrepareConfigTable();
     auto* main = new manager::mdiMain;
-    manager::ConnectConfigCommand(*main);
+    editor::ConnectConfigCommand(*main);
     main->show();
 
     const std::string small = WriteConfig(dir, 100);

@@ -1,8 +1,9 @@
 #include "frmConfig.h"
 
+#include "config_command.h"
+#include "core/default_config.h"
 #include "core/winsock_store.h"
 #include "frmAddWinsock.h"
-#include "manager/config_command.h"
 #include "manager/help_commands.h"
 #include "manager/mdiMain.h"
 #include "platform/errors.h"
@@ -419,7 +420,7 @@ void frmConfig::cmdDefault_Click() {
         }
     }
     const std::string path = ConfigSlots[CurrentSlot].FileName;
-    if (const int error = SaveSetting(kAppKey, "Configs", "Default", path); error != ErrNone) {
+    if (const int error = core::SaveDefaultConfig(path); error != ErrNone) {
         MsgBox("The default configuration could not be recorded in" + std::string(vbCrLf) +
                    SettingsFilePath(kAppKey) + vbCrLf + vbCrLf + ErrorDescription(error),
                vbOKOnly + vbExclamation, "Set Default");

@@ -1,7 +1,7 @@
 #include "message_window.h"
 
 #include "platform/files.h"
-#include "platform/gui/msgbox_program.h"
+#include "platform/msgbox_program.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,12 +1,12 @@
 #include "quillstart.h"
 
 #include "core/config_file.h"
+#include "core/default_config.h"
 #include "core/winsock_store.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/pointer.h"
 #include "platform/process.h"
-#include "platform/settings.h"
 
 #include <optional>
 
@@ -16,7 +16,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kNoDefault = "NONE.";
 const std::string kTwoBreaks = std::string(vbCrLf) + vbCrLf;
 
 const char* const kWelcome = "Welcome to Quillet";
@@ -89,8 +88,8 @@ platform::Message Info(std::string title, std::string text, int helpContext) {
 // The StoreId of the command's entry in the default configuration, or nothing once the message
 // that tells what is missing has been shown. Reads records only up to the entry.
 std::optional<std::string> LookUpStoreId(const std::string& command) {
-    const std::string path = GetSetting(kAppKey, "Configs", "Default", kNoDefault);
-    if (path == kNoDefault || path.empty()) {
+    const std::string path = core::GetDefaultConfig();
+    if (path.empty()) {
         Show(LauncherMessage::NoDefaultConfiguration);
         return std::nullopt;
     }

@@ -6,7 +6,6 @@
 
 namespace launcher {
 
-inline constexpr const char* kHelpFile = "QIL.HLP";
 // This command dials the dial-up connection; its registered entry only chooses its winsock files.
 inline constexpr const char* kDialUpCommand = "CONNECT TO FLASHNET";
 

@@ -2,6 +2,7 @@
 
 #include "mdiMain.h"
 #include "platform/files.h"
+#include "platform/msgbox.h"
 #include "platform/pointer.h"
 
 namespace manager {
@@ -10,7 +11,7 @@ using namespace platform;
 using namespace platform::gui;
 
 std::string HelpFilePath() {
-    return ProgramFile("QIL.HLP");
+    return ProgramFile(kHelpFile);
 }
 
 void HelpRequest(int command, const std::string& key, int context) {

@@ -11,6 +11,8 @@ using namespace platform;
 namespace {
 
 constexpr const char* kSection = "RecentFiles";
+// What a missing key reads as.
+constexpr const char* kNoFile = "NONE.";
 constexpr int kCapacity = 4;
 constexpr size_t kWholeUpTo = 40;
 constexpr size_t kLongestTail = 35;
@@ -122,8 +124,8 @@ void AddRecentFile(const std::string& path) {
 void RecentFileClick(int k) {
     if (k == 0)
         return;
-    const std::string path = GetSetting(kAppKey, kSection, Key(k), "NONE.");
-    if (path == "NONE." || !FileExists(path)) {
+    const std::string path = GetSetting(kAppKey, kSection, Key(k), kNoFile);
+    if (path == kNoFile || !FileExists(path)) {
         for (int j = k; j < kCapacity; ++j) {
             if (Recent(j).empty())
                 break;

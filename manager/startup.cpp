@@ -1,8 +1,8 @@
 #include "startup.h"
 
-#include "config_command.h"
 #include "config_table.h"
 #include "core/winsock_store.h"
+#include "editor/config_command.h"
 #include "frmStartUp.h"
 #include "mdiMain.h"
 #include "platform/gui/loaded_windows.h"
@@ -63,7 +63,7 @@ void Main(const StartUpWatcher& watcher) {
     }
     done(4);
     auto* main = new mdiMain;
-    ConnectConfigCommand(*main);
+    editor::ConnectConfigCommand(*main);
     done(5);
     // Without a store folder the program still starts; the commands that need it report it.
     core::EnsureStoreFolder();

@@ -22,6 +22,9 @@ enum MsgBoxResult : int {
     vbNo = 7,
 };
 
+// The help file of both programs, beside them; their messages name its topics.
+inline constexpr const char* kHelpFile = "QIL.HLP";
+
 struct Message {
     std::string text;
     int style = vbOKOnly;

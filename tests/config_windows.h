@@ -6,10 +6,10 @@
 #include "core/config_file.h"
 #include "editor/frmConfig.h"
 #include "manager/assets.h"
-#include "manager/config_command.h"
+#include "editor/config_command.h"
 #include "manager/config_table.h"
 #include "manager/mdiMain.h"
-#include "manager/windows_fixture.h"
+#include "windows_fixture.h"
 #include "platform/gui/tag.h"
 #include "platform/pointer.h"
 #include "sandbox.h"
@@ -26,7 +26,7 @@ template <class Box> class DeskOf {
         manager::PrepareConfigTable();
         platform::SetMousePointer(platform::vbDefault);
         main = new manager::mdiMain;
-        manager::ConnectConfigCommand(*main);
+        editor::ConnectConfigCommand(*main);
         main->show();
     }
     ~DeskOf() {
@@ -60,7 +60,7 @@ template <class Box> class DeskOf {
     }
 
     static void run(const QString& command) {
-        manager::ConfigCommand(command);
+        editor::ConfigCommand(command);
         platform::SetMousePointer(platform::vbDefault);
     }
     static editor::frmConfig* window(int slot) { return editor::ConfigWindow(slot); }

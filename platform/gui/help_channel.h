@@ -6,11 +6,9 @@
 
 #include "common_dialog.h"
 
-#include <QLocalServer>
-#include <QObject>
+#include <QDataStream>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace platform::gui {
@@ -22,7 +20,13 @@ struct ViewerReply {
     QString shown;
 };
 
+// Every call begins with this number; the rest is written in this stream version.
+inline constexpr quint32 kHelpCallMagic = 0x51494c48;
+inline constexpr QDataStream::Version kHelpStreamVersion = QDataStream::Qt_6_0;
+
 QString HelpSocketPath();
+// A viewer listens on the socket and takes calls.
+bool HelpViewerAnswers();
 // The viewer beside the programs.
 QString HelpViewerProgram();
 
@@ -33,27 +37,5 @@ std::optional<ViewerReply> SendHelpCall(const HelpCall& call);
 void SendToHelpViewer(const HelpCall& call);
 // F1 in a message box: forces the help file, then shows the message's topic.
 void ShowHelpTopic(const std::string& helpFile, int context);
-
-// The viewer's side: takes the calls in the order they arrive, one whole call at a time.
-class HelpServer : public QObject {
-    Q_OBJECT
-
-  public:
-    // Applies one call from the caller's process and gives what the viewer shows afterwards.
-    using Handler = std::function<QString(const HelpCall& call, qint64 callerPid)>;
-    explicit HelpServer(Handler handler);
-    ~HelpServer() override;
-
-    // False when another viewer already serves this session, or the socket cannot be made.
-    bool Listen();
-
-  private:
-    void Accept();
-    void Read(class QLocalSocket* socket);
-
-    Handler handler_;
-    QLocalServer server_;
-    int lock_ = -1;
-};
 
 } // namespace platform::gui

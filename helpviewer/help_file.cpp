@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-namespace platform::gui {
+namespace helpviewer {
 
 namespace {
 
@@ -210,4 +210,4 @@ QString TopicHtml(const HelpTopic& topic) {
     return html;
 }
 
-} // namespace platform::gui
+} // namespace helpviewer

@@ -1,7 +1,7 @@
 #include "launcher/quillstart.h"
 #include "platform/gui/help_channel.h"
-#include "platform/gui/help_file.h"
-#include "platform/gui/help_window.h"
+#include "helpviewer/help_file.h"
+#include "helpviewer/help_window.h"
 #include "platform/gui/msgbox_window.h"
 #include "sandbox.h"
 #include "viewer_sandbox.h"
@@ -19,6 +19,7 @@
 
 using namespace platform;
 using namespace platform::gui;
+using namespace helpviewer;
 
 namespace {
 

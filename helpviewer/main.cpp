@@ -2,14 +2,17 @@
 //   QilHelp --serve    started by a help request; waits for the programs' calls
 //   QilHelp [FILE]     opened by hand: the file's contents (QIL.HLP beside the programs)
 
-#include "help_channel.h"
+#include "help_server.h"
 #include "help_window.h"
 #include "platform/files.h"
-#include "windows_look.h"
+#include "platform/gui/help_channel.h"
+#include "platform/gui/windows_look.h"
+#include "platform/msgbox.h"
 
 #include <QApplication>
 #include <QTimer>
 
+using namespace helpviewer;
 using namespace platform::gui;
 
 constexpr int kUnusedViewerMs = 60000;
@@ -19,10 +22,9 @@ int main(int argc, char* argv[]) {
     UseWindowsLook();
     const QStringList arguments = QApplication::arguments().mid(1);
     const bool serving = arguments.value(0) == QLatin1String("--serve");
-    const std::string helpFile =
-        serving || arguments.isEmpty()
-            ? platform::ProgramFile("QIL.HLP")
-            : arguments.first().toLocal8Bit().toStdString();
+    const std::string helpFile = serving || arguments.isEmpty()
+                                     ? platform::ProgramFile(platform::kHelpFile)
+                                     : arguments.first().toLocal8Bit().toStdString();
 
     HelpWindow window;
     HelpServer server([&window](const HelpCall& call, qint64 callerPid) {

@@ -1,7 +1,7 @@
 // The message-box window: the style's buttons and icon, the answers, F1 with its help topic, and
 // the message program that Quillstart runs, where no window can be shown.
 
-#include "platform/gui/msgbox_program.h"
+#include "platform/msgbox_program.h"
 #include "platform/gui/msgbox_window.h"
 
 #include <QApplication>

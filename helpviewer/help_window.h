@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common_dialog.h"
 #include "help_file.h"
+#include "platform/gui/common_dialog.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,7 +14,9 @@
 #include <set>
 #include <vector>
 
-namespace platform::gui {
+namespace helpviewer {
+
+using platform::gui::HelpCall;
 
 // The help viewer's window: one help file, its topics with links and Back, and the keyword
 // search. A file that is missing or damaged is said so in the window itself.
@@ -70,4 +72,4 @@ class HelpWindow : public QMainWindow {
     std::set<qint64> openedBy_;
 };
 
-} // namespace platform::gui
+} // namespace helpviewer

@@ -1,38 +1,32 @@
 #include "config_command.h"
 
-#include "config_table.h"
 #include "core/config_file.h"
+#include "core/default_config.h"
 #include "core/winsock_store.h"
-#include "editor/frmConfig.h"
-#include "file_dialogs.h"
-#include "mdiMain.h"
+#include "frmConfig.h"
+#include "manager/config_table.h"
+#include "manager/file_dialogs.h"
+#include "manager/mdiMain.h"
+#include "manager/recent_files.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/gui/tag.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
-#include "platform/settings.h"
-#include "recent_files.h"
 
 #include <cstring>
 
-namespace manager {
+namespace editor {
 
-using editor::frmConfig;
+using namespace manager;
 using namespace platform;
 using namespace platform::gui;
 
 namespace {
 
-constexpr const char* kNoDefault = "NONE.";
-
 bool Begins(const QString& command, const char* word) {
     return command.left(static_cast<int>(std::strlen(word))).compare(word, Qt::CaseInsensitive) ==
            0;
-}
-
-std::string DefaultSetting() {
-    return GetSetting(kAppKey, "Configs", "Default", kNoDefault);
 }
 
 frmConfig* LoadSlotWindow(std::int16_t slot) {
@@ -46,12 +40,12 @@ frmConfig* LoadSlotWindow(std::int16_t slot) {
 
 // Turns "DEFAULT" into the default file's path or into "OPEN"; false when the command ends.
 bool TakeDefault(QString& command) {
-    std::string path = DefaultSetting();
+    std::string path = core::GetDefaultConfig();
     if (!FileExists(path)) {
-        SaveSetting(kAppKey, "Configs", "Default", "");
-        path = kNoDefault;
+        core::SaveDefaultConfig("");
+        path.clear();
     }
-    if (path.empty() || path == kNoDefault) {
+    if (path.empty()) {
         const int answer = MsgBox("There is no default configuration. Would you like to open a "
                                   "regular configuration instead?",
                                   vbYesNoCancel + vbQuestion, "No Default Configuration");
@@ -180,7 +174,7 @@ void OpenConfig(const std::string& path) {
     slot.FileName = path;
     SetTag(*window, QString::number(s));
     window->setWindowTitle(ConfigCaption(slot.FileName));
-    if (DefaultSetting() == slot.FileName)
+    if (core::GetDefaultConfig() == slot.FileName)
         window->ShowDefaultMarker(true);
 
     window->txtName->setText(QString::fromLocal8Bit(reading.name));
@@ -226,4 +220,4 @@ void ConfigCommand(const QString& word) {
         OpenConfig(command.toLocal8Bit().toStdString());
 }
 
-} // namespace manager
+} // namespace editor

@@ -5,7 +5,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace platform::gui {
+namespace helpviewer {
+
+using namespace platform::gui;
 
 namespace {
 
@@ -247,4 +249,4 @@ void HelpWindow::DisplayChosenTopic() {
         ShowTopic(topic->data(Qt::UserRole).toInt());
 }
 
-} // namespace platform::gui
+} // namespace helpviewer

@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform::gui {
+namespace helpviewer {
 
 struct HelpTopic {
     int number = 0;
@@ -53,4 +53,4 @@ HelpFileRead ReadHelpFile(const QString& path);
 // The topic as the viewer's page; a link's target is "topic:NUMBER".
 QString TopicHtml(const HelpTopic& topic);
 
-} // namespace platform::gui
+} // namespace helpviewer
