@@ -10,6 +10,7 @@
 #include "manager/recent_files.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/gui/ansi.h"
 #include "platform/gui/tag.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
@@ -54,7 +55,7 @@ bool TakeDefault(QString& command) {
         command = "OPEN";
         return true;
     }
-    command = QString::fromLocal8Bit(path);
+    command = FromAnsi(path);
     return true;
 }
 
@@ -102,7 +103,7 @@ void SaveConfig(bool askForName) {
         if (path == "STOP")
             return;
     }
-    const std::string name = window->txtName->text().toLocal8Bit().toStdString();
+    const std::string name = Ansi(window->txtName->text());
     if (const int error = core::WriteConfigFile(path, name, window->Entries(slot));
         error != ErrNone) {
         TellWriteFailed(path, error);
@@ -177,7 +178,7 @@ void OpenConfig(const std::string& path) {
     if (core::GetDefaultConfig() == slot.FileName)
         window->ShowDefaultMarker(true);
 
-    window->txtName->setText(QString::fromLocal8Bit(reading.name));
+    window->txtName->setText(FromAnsi(reading.name));
     for (const core::ApplicationEntry& entry : reading.entries)
         window->AppendEntry(slot, entry);
     AddRecentFile(slot.FileName);
@@ -196,7 +197,7 @@ void ConnectConfigCommand(mdiMain& main) {
 
 QString ConfigCaption(const std::string& fileName) {
     const auto last = fileName.find_last_of("\\/");
-    return QString::fromLocal8Bit(last == std::string::npos ? fileName : fileName.substr(last + 1));
+    return FromAnsi(last == std::string::npos ? fileName : fileName.substr(last + 1));
 }
 
 void ConfigCommand(const QString& word) {
@@ -206,18 +207,18 @@ void ConfigCommand(const QString& word) {
         return;
     if (Begins(command, "OPEN")) {
         const std::string path = OpenFile("DAT");
-        if (QString::fromLocal8Bit(path).compare("STOP", Qt::CaseInsensitive) == 0) {
+        if (FromAnsi(path).compare("STOP", Qt::CaseInsensitive) == 0) {
             SetMousePointer(vbDefault);
             return;
         }
-        command = QString::fromLocal8Bit(path);
+        command = FromAnsi(path);
     }
     if (Begins(command, "NEW"))
         NewConfig();
     else if (Begins(command, "SAVE"))
         SaveConfig(command.mid(4, 2).compare("AS", Qt::CaseInsensitive) == 0);
     else
-        OpenConfig(command.toLocal8Bit().toStdString());
+        OpenConfig(Ansi(command));
 }
 
 } // namespace editor

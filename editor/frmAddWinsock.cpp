@@ -348,25 +348,9 @@ bool frmAddWinsock::StoreFiles(std::string& storeId) {
     return false;
 }
 
-void frmAddWinsock::RecordEntry(int index, const std::string& storeId) {
-    manager::ConfigSlot& slot = ConfigSlots[openerSlot_];
-    QListWidget* list = opener_->lstWinsocks;
-    if (index < 0) {
-        list->addItem(txtName->text());
-        slot.Changed = -1;
-        index = list->count() - 1;
-        list->setCurrentRow(index);
-        const auto size = static_cast<std::size_t>(index) + 1;
-        for (auto* array : {&slot.Commands, &slot.WinsockFiles, &slot.StoreIds, &slot.Wsock32Files})
-            array->resize(size);
-    }
-    const auto i = static_cast<std::size_t>(index);
-    slot.Commands[i] = Ansi(txtCommand->text());
-    slot.WinsockFiles[i] = Ansi(txtWinsock->text());
-    slot.Wsock32Files[i] = Ansi(txtWsock32->text());
-    slot.Changed = -1;
-    list->item(index)->setText(txtName->text());
-    slot.StoreIds[i] = storeId;
+core::ApplicationEntry frmAddWinsock::TypedEntry(const std::string& storeId) const {
+    return {Ansi(txtName->text()), Ansi(txtCommand->text()), Ansi(txtWinsock->text()), storeId,
+            Ansi(txtWsock32->text())};
 }
 
 void frmAddWinsock::cmdSave_Click() {
@@ -388,7 +372,7 @@ void frmAddWinsock::cmdSave_Click() {
         SetMousePointer(vbDefault);
         return;
     }
-    RecordEntry(index, storeId);
+    opener_->RecordEntry(ConfigSlots[openerSlot_], index, TypedEntry(storeId));
     Unload(this);
     SetMousePointer(vbDefault);
 }

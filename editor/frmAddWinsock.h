@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config_file.h"
 #include "platform/gui/control_array.h"
 #include "platform/gui/tab_strip.h"
 
@@ -79,7 +80,8 @@ class frmAddWinsock : public QWidget {
     int EntryIndex() const;
     bool StillBound(int& index);
     bool StoreFiles(std::string& storeId);
-    void RecordEntry(int index, const std::string& storeId);
+    // The application as its boxes give it, stored under the StoreId.
+    core::ApplicationEntry TypedEntry(const std::string& storeId) const;
 
     // The configuration window that opened the dialog, and its slot.
     QPointer<frmConfig> opener_;

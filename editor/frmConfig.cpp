@@ -7,6 +7,7 @@
 #include "manager/help_commands.h"
 #include "manager/mdiMain.h"
 #include "platform/errors.h"
+#include "platform/gui/ansi.h"
 #include "platform/gui/common_dialog.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/tag.h"
@@ -229,24 +230,30 @@ int frmConfig::ListIndex() const {
 }
 
 void frmConfig::AppendEntry(ConfigSlot& slot, const core::ApplicationEntry& entry) {
-    lstWinsocks->addItem(QString::fromLocal8Bit(entry.name));
-    const auto n = static_cast<std::size_t>(lstWinsocks->count() - 1);
-    for (auto* array : {&slot.Commands, &slot.WinsockFiles, &slot.Wsock32Files, &slot.StoreIds})
-        if (array->size() < n + 1)
-            array->resize(n + 1);
-    slot.Commands[n] = entry.command;
-    slot.WinsockFiles[n] = entry.winsockSource;
-    slot.StoreIds[n] = core::FixedStoreId(entry.storeId);
-    slot.Wsock32Files[n] = entry.wsock32Source;
+    lstWinsocks->addItem(FromAnsi(entry.name));
+    core::ApplicationEntry fixed = entry;
+    fixed.storeId = core::FixedStoreId(entry.storeId);
+    SetSlotEntry(slot, static_cast<std::size_t>(lstWinsocks->count() - 1), fixed);
+}
+
+void frmConfig::RecordEntry(ConfigSlot& slot, int index, const core::ApplicationEntry& entry) {
+    if (index < 0) {
+        lstWinsocks->addItem(FromAnsi(entry.name));
+        index = lstWinsocks->count() - 1;
+        lstWinsocks->setCurrentRow(index);
+    }
+    SetSlotEntry(slot, static_cast<std::size_t>(index), entry);
+    slot.Changed = -1;
+    lstWinsocks->item(index)->setText(FromAnsi(entry.name));
 }
 
 std::vector<core::ApplicationEntry> frmConfig::Entries(const ConfigSlot& slot) const {
     std::vector<core::ApplicationEntry> entries;
     for (int i = 0; i < lstWinsocks->count(); ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        entries.push_back({lstWinsocks->item(i)->text().toLocal8Bit().toStdString(),
-                           slot.Commands[at], slot.WinsockFiles[at],
-                           core::FixedStoreId(slot.StoreIds[at]), slot.Wsock32Files[at]});
+        core::ApplicationEntry entry = SlotEntry(slot, static_cast<std::size_t>(i));
+        entry.name = Ansi(lstWinsocks->item(i)->text());
+        entry.storeId = core::FixedStoreId(entry.storeId);
+        entries.push_back(std::move(entry));
     }
     return entries;
 }
@@ -297,8 +304,7 @@ bool frmConfig::Form_QueryUnload() {
         return true;
     if (ConfigSlots[s].Free == -1 || ConfigSlots[s].Changed != -1)
         return true;
-    const std::string question =
-        "Save changes to " + windowTitle().toLocal8Bit().toStdString() + "?";
+    const std::string question = "Save changes to " + Ansi(windowTitle()) + "?";
     const int answer = MsgBox(question, vbYesNoCancel + vbQuestion, "Save Changes");
     if (answer == vbCancel)
         return false;
@@ -356,14 +362,14 @@ void frmConfig::cmdEdit_Click() {
     SetMousePointer(vbHourglass);
     frmAddWinsock* dialog = frmAddWinsock::Loaded();
     const int i = ListIndex();
-    const ConfigSlot& slot = ConfigSlots[CurrentSlot];
-    const auto at = static_cast<std::size_t>(i);
-    SetTag(*dialog, QString::fromLocal8Bit(slot.StoreIds[at]));
+    const core::ApplicationEntry entry =
+        SlotEntry(ConfigSlots[CurrentSlot], static_cast<std::size_t>(i));
+    SetTag(*dialog, FromAnsi(entry.storeId));
     dialog->setWindowTitle("Edit Winsock");
     dialog->txtName->setText(lstWinsocks->item(i)->text());
-    dialog->txtCommand->setText(QString::fromLocal8Bit(slot.Commands[at]));
-    dialog->txtWinsock->setText(QString::fromLocal8Bit(slot.WinsockFiles[at]));
-    dialog->txtWsock32->setText(QString::fromLocal8Bit(slot.Wsock32Files[at]));
+    dialog->txtCommand->setText(FromAnsi(entry.command));
+    dialog->txtWinsock->setText(FromAnsi(entry.winsockSource));
+    dialog->txtWsock32->setText(FromAnsi(entry.wsock32Source));
     dialog->Show();
     SetMousePointer(vbDefault);
 }
@@ -378,13 +384,7 @@ void frmConfig::cmdRemove_Click() {
     SetMousePointer(vbHourglass);
     ConfigSlot& slot = ConfigSlots[CurrentSlot];
     const auto i = static_cast<std::size_t>(ListIndex());
-    const auto count = static_cast<std::size_t>(lstWinsocks->count());
-    slot.RemovedStoreIds.push_back(slot.StoreIds[i]);
-    for (auto* array : {&slot.StoreIds, &slot.WinsockFiles, &slot.Commands, &slot.Wsock32Files}) {
-        (*array)[i].clear();
-        for (std::size_t j = i; j + 2 <= count; ++j)
-            (*array)[j] = (*array)[j + 1];
-    }
+    RemoveSlotEntry(slot, i, static_cast<std::size_t>(lstWinsocks->count()));
     {
         const QSignalBlocker quiet(lstWinsocks);
         delete lstWinsocks->takeItem(static_cast<int>(i));

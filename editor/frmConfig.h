@@ -97,6 +97,9 @@ class frmConfig : public QWidget {
     // Adds the application at the end of the list and at the same index of the slot's arrays,
     // growing them as needed.
     void AppendEntry(manager::ConfigSlot& slot, const core::ApplicationEntry& entry);
+    // Puts the application at the list index, or at the end for -1 (selecting it there), in the
+    // list and in the slot, and marks the configuration changed.
+    void RecordEntry(manager::ConfigSlot& slot, int index, const core::ApplicationEntry& entry);
     // The list's entries with their slot's data, in list order.
     std::vector<core::ApplicationEntry> Entries(const manager::ConfigSlot& slot) const;
     // Empties the list without the click that a change of selection would give.

@@ -1,4 +1,5 @@
 #include "help_window.h"
+#include "platform/gui/ansi.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,7 +100,7 @@ void HelpWindow::BuildSearchPage() {
 }
 
 QString HelpWindow::Apply(const HelpCall& call, qint64 callerPid) {
-    const QString path = QString::fromLocal8Bit(call.helpFile);
+    const QString path = FromAnsi(call.helpFile);
     if (call.command == HELP_QUIT) {
         if (openedBy_.erase(callerPid) && openedBy_.empty())
             emit finished();
@@ -115,7 +116,7 @@ QString HelpWindow::Apply(const HelpCall& call, qint64 callerPid) {
         ShowTopic(call.context);
         break;
     case HELP_KEY:
-        ShowSearch(QString::fromLocal8Bit(call.key));
+        ShowSearch(FromAnsi(call.key));
         break;
     default:
         break;

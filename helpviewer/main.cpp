@@ -5,6 +5,7 @@
 #include "help_server.h"
 #include "help_window.h"
 #include "platform/files.h"
+#include "platform/gui/ansi.h"
 #include "platform/gui/help_channel.h"
 #include "platform/gui/windows_look.h"
 #include "platform/msgbox.h"
@@ -24,7 +25,7 @@ int main(int argc, char* argv[]) {
     const bool serving = arguments.value(0) == QLatin1String("--serve");
     const std::string helpFile = serving || arguments.isEmpty()
                                      ? platform::ProgramFile(platform::kHelpFile)
-                                     : arguments.first().toLocal8Bit().toStdString();
+                                     : Ansi(arguments.first());
 
     HelpWindow window;
     HelpServer server([&window](const HelpCall& call, qint64 callerPid) {

@@ -45,6 +45,29 @@ void ClearSlotEntries(ConfigSlot& slot) {
     slot.RemovedStoreIds.clear();
 }
 
+core::ApplicationEntry SlotEntry(const ConfigSlot& slot, std::size_t at) {
+    return {{}, slot.Commands[at], slot.WinsockFiles[at], slot.StoreIds[at], slot.Wsock32Files[at]};
+}
+
+void SetSlotEntry(ConfigSlot& slot, std::size_t at, const core::ApplicationEntry& entry) {
+    for (auto* array : {&slot.Commands, &slot.WinsockFiles, &slot.Wsock32Files, &slot.StoreIds})
+        if (array->size() < at + 1)
+            array->resize(at + 1);
+    slot.Commands[at] = entry.command;
+    slot.WinsockFiles[at] = entry.winsockSource;
+    slot.Wsock32Files[at] = entry.wsock32Source;
+    slot.StoreIds[at] = entry.storeId;
+}
+
+void RemoveSlotEntry(ConfigSlot& slot, std::size_t at, std::size_t count) {
+    slot.RemovedStoreIds.push_back(slot.StoreIds[at]);
+    for (auto* array : {&slot.StoreIds, &slot.WinsockFiles, &slot.Commands, &slot.Wsock32Files}) {
+        (*array)[at].clear();
+        for (std::size_t j = at; j + 2 <= count; ++j)
+            (*array)[j] = (*array)[j + 1];
+    }
+}
+
 void KeepOpenWindowsInUse() {
     for (std::size_t slot = 1; slot < ConfigWindows.size(); ++slot)
         if (WindowOpen(ConfigWindows[slot]))

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/config_file.h"
+
 #include <QPointer>
 #include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +41,16 @@ std::int16_t FindFreeSlot();
 
 // Gives the four arrays a single empty element each and forgets the removed entries.
 void ClearSlotEntries(ConfigSlot& slot);
+
+// The four arrays are the one place that holds an application's command, files and StoreId; the
+// name is the configuration window's list item at the same index.
+// The application at the index, without its name.
+core::ApplicationEntry SlotEntry(const ConfigSlot& slot, std::size_t at);
+// Puts the application (its name aside) at the index, growing the arrays to hold it.
+void SetSlotEntry(ConfigSlot& slot, std::size_t at, const core::ApplicationEntry& entry);
+// Takes the application at the index out of the first count entries: the later ones move up one
+// place, and its StoreId waits for the next save to have its copies deleted.
+void RemoveSlotEntry(ConfigSlot& slot, std::size_t at, std::size_t count);
 
 // A configuration window that is loaded and not hidden: the user still sees it.
 bool WindowOpen(const QWidget* window);

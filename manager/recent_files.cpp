@@ -2,11 +2,13 @@
 
 #include "mdiMain.h"
 #include "platform/files.h"
+#include "platform/gui/ansi.h"
 #include "platform/settings.h"
 
 namespace manager {
 
 using namespace platform;
+using platform::gui::FromAnsi;
 
 namespace {
 
@@ -74,7 +76,7 @@ std::string ShortenedPath(const std::string& path) {
 } // namespace
 
 QString RecentFileCaption(int number, const std::string& path) {
-    return QString("&%1 ").arg(number) + QString::fromLocal8Bit(ShortenedPath(path));
+    return QString("&%1 ").arg(number) + FromAnsi(ShortenedPath(path));
 }
 
 // Only the keys "1" to "4" name entries; any other key in the section is left alone.
@@ -139,7 +141,7 @@ void RecentFileClick(int k) {
             RemoveRecent(kCapacity);
         LoadRecentFiles();
     }
-    MainWindow()->RunCommand(QString::fromLocal8Bit(path));
+    MainWindow()->RunCommand(FromAnsi(path));
 }
 
 } // namespace manager

@@ -5,6 +5,7 @@
 #include "editor/config_command.h"
 #include "frmStartUp.h"
 #include "mdiMain.h"
+#include "platform/gui/ansi.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/tag.h"
 #include "platform/pointer.h"
@@ -33,7 +34,7 @@ bool ParseNumber(const std::string& text, double& number) {
 } // namespace
 
 bool SplashWanted(const std::string& setting) {
-    const QString text = QString::fromLocal8Bit(setting).trimmed();
+    const QString text = FromAnsi(setting).trimmed();
     if (text.compare("True", Qt::CaseInsensitive) == 0)
         return true;
     if (text.compare("False", Qt::CaseInsensitive) == 0)

@@ -1,5 +1,6 @@
 #include "common_dialog.h"
 
+#include "ansi.h"
 #include "platform/errors.h"
 
 #include <QFileDialog>
@@ -41,16 +42,16 @@ FileChoice ShowFileDialog(const CommonDialog& dialog, bool save) {
     if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
         chooser.selectNameFilter(filters[dialog.FilterIndex - 1]);
     if (!dialog.FileName.empty())
-        chooser.selectFile(QString::fromLocal8Bit(dialog.FileName));
+        chooser.selectFile(FromAnsi(dialog.FileName));
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return {true, {}};
-    return {false, chooser.selectedFiles().first().toLocal8Bit().toStdString()};
+    return {false, Ansi(chooser.selectedFiles().first())};
 }
 
 } // namespace
 
 QStringList NameFilters(const std::string& filter) {
-    const QStringList parts = QString::fromLocal8Bit(filter).split(QLatin1Char('|'));
+    const QStringList parts = FromAnsi(filter).split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i];

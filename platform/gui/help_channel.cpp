@@ -1,5 +1,6 @@
 #include "help_channel.h"
 
+#include "ansi.h"
 #include "platform/files.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,7 @@ bool ConnectOrStart(QLocalSocket& socket, int command) {
 }
 
 std::string WithFolder(const std::string& helpFile) {
-    if (helpFile.empty() || !QFileInfo(QString::fromLocal8Bit(helpFile)).isRelative())
+    if (helpFile.empty() || !QFileInfo(FromAnsi(helpFile)).isRelative())
         return helpFile;
     return ProgramFile(helpFile);
 }
@@ -93,7 +94,7 @@ bool HelpViewerAnswers() {
 }
 
 QString HelpViewerProgram() {
-    return QString::fromLocal8Bit(ProgramFile("QilHelp"));
+    return FromAnsi(ProgramFile("QilHelp"));
 }
 
 std::optional<ViewerReply> SendHelpCall(const HelpCall& call) {

@@ -1,8 +1,8 @@
 // qilmsgbox: shows one message in the message-box window and exits with the answer number.
 
+#include "platform/msgbox_program.h"
 #include "help_channel.h"
 #include "msgbox_window.h"
-#include "platform/msgbox_program.h"
 #include "windows_look.h"
 
 #include <QApplication>

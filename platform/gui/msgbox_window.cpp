@@ -1,4 +1,5 @@
 #include "msgbox_window.h"
+#include "ansi.h"
 
 #include <QKeySequence>
 #include <QShortcut>
@@ -54,10 +55,6 @@ QMessageBox::Icon IconFor(int style) {
     }
 }
 
-QString FromLocal(const std::string& text) {
-    return QString::fromLocal8Bit(text);
-}
-
 } // namespace
 
 void SetHelpRequestHandler(HelpRequestHandler handler) {
@@ -65,9 +62,9 @@ void SetHelpRequestHandler(HelpRequestHandler handler) {
 }
 
 void SetUpMessageBox(QMessageBox& box, const Message& message) {
-    box.setWindowTitle(FromLocal(message.title));
+    box.setWindowTitle(gui::FromAnsi(message.title));
     box.setTextFormat(Qt::PlainText);
-    box.setText(FromLocal(message.text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    box.setText(gui::FromAnsi(message.text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     box.setIcon(IconFor(message.style));
 
     const std::vector<QMessageBox::StandardButton> buttons = ButtonSetFor(message.style);
@@ -78,7 +75,7 @@ void SetUpMessageBox(QMessageBox& box, const Message& message) {
     if (index < buttons.size())
         box.setDefaultButton(buttons[index]);
 
-    box.setProperty("helpFile", FromLocal(message.helpFile));
+    box.setProperty("helpFile", gui::FromAnsi(message.helpFile));
     box.setProperty("helpContext", message.helpContext);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &box);
     QObject::connect(help, &QShortcut::activated, &box, [message] {
