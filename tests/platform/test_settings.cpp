@@ -1,5 +1,6 @@
-// The settings store on hostile and damaged files: QIL.ini that is no regular file, too large or
-// unreadable, hand-edited lines, and the keys and values a write must refuse.
+// The settings store: values that come back exactly, the file's layout, and hostile and damaged
+// files: QIL.ini that is no regular file, too large or unreadable, hand-edited lines, and the keys
+// and values a write must refuse.
 
 #include "platform/errors.h"
 #include "platform/ini.h"
@@ -60,6 +61,66 @@ class TestSettings : public QObject {
     Q_OBJECT
 
   private slots:
+    void settingValueComesBackExactly_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("path with blanks and semicolon") << " C:\\My Files ; old\\CONF.DAT  ";
+        QTest::newRow("equals and quotes") << "a=b \"c\" # not a comment";
+        QTest::newRow("empty") << "";
+        QTest::newRow("brackets") << "[Configs]";
+    }
+    void settingValueComesBackExactly() {
+        QFETCH(QString, value);
+        Sandbox sandbox;
+        const std::string text = value.toStdString();
+        QCOMPARE(SaveSetting(kAppKey, "Configs", "Default", text), 0);
+        QCOMPARE(SaveSetting(kAppKey, "RecentFiles", "1", "other"), 0);
+        QCOMPARE(GetSetting(kAppKey, "Configs", "Default", "NONE."), text);
+        QCOMPARE(GetSetting(kAppKey, "RecentFiles", "1", ""), std::string("other"));
+    }
+
+    void settingsFileLayout() {
+        Sandbox sandbox;
+        QCOMPARE(SaveSetting(kAppKey, "Configs", "Default", "/home/u/a.dat"), 0);
+        QCOMPARE(SettingsFilePath(kAppKey), sandbox.file("config/QIL.ini"));
+        const QByteArray text = Sandbox::read(SettingsFilePath(kAppKey));
+        QVERIFY(text.contains("[Options]\nSystemFolder="));
+        QVERIFY(text.contains("[Configs]\nDefault=/home/u/a.dat\n"));
+    }
+
+    // A settings file kept elsewhere and linked into the configuration folder stays linked.
+    void settingsFileBehindALink() {
+        Sandbox sandbox;
+        const QString settings = QString::fromStdString(SettingsFilePath(kAppKey));
+        QVERIFY(QFile::rename(settings, sandbox.path("kept.ini")));
+        QVERIFY(QFile::link(sandbox.path("kept.ini"), settings));
+        QCOMPARE(SaveSetting(kAppKey, "Configs", "Default", "/home/u/a.dat"), 0);
+        QVERIFY(QFileInfo(settings).isSymLink());
+        QVERIFY(Sandbox::read(sandbox.file("kept.ini")).contains("Default=/home/u/a.dat"));
+        QCOMPARE(GetSetting(kAppKey, "Options", "SystemFolder", ""), sandbox.systemFolder());
+    }
+
+    void missingSettingGivesCallersDefault() {
+        Sandbox sandbox;
+        QCOMPARE(GetSetting(kAppKey, "Configs", "Default", "NONE."), std::string("NONE."));
+        QCOMPARE(GetSetting(kAppKey, "Nowhere", "x", "d"), std::string("d"));
+        QCOMPARE(DeleteSetting(kAppKey, "Options", "SystemFolder"), 0);
+        QCOMPARE(GetSetting(kAppKey, "Options", "SystemFolder", "gone"), std::string("gone"));
+    }
+
+    void lineBreakInValueIsRefused() {
+        Sandbox sandbox;
+        QCOMPARE(SaveSetting(kAppKey, "Configs", "Default", "a\nb=c"), int(ErrPathFileAccess));
+        QCOMPARE(GetSetting(kAppKey, "Configs", "Default", "NONE."), std::string("NONE."));
+    }
+
+    void iniParsesHandWrittenFile() {
+        const auto doc = IniDocument::Parse("; comment\r\n[options]\r\n  ShowSplash = False\r\n"
+                                            "junk line\n[Configs]\nDefault=\n");
+        QCOMPARE(doc.Get("Options", "showsplash").value_or("?"), std::string(" False"));
+        QCOMPARE(doc.Get("Configs", "Default").value_or("?"), std::string());
+        QVERIFY(!doc.Get("Configs", "junk line").has_value());
+    }
+
     // Each counts as missing for reading and is never replaced by a write.
     void hostileSettingsFile_data() {
         QTest::addColumn<QString>("kind");

@@ -1,12 +1,8 @@
-// The platform stand-ins: the settings store, files with their numbered errors and the
-// read-only rule, the System folder and the message box without a display.
+// The file stand-ins: numbered errors, the read-only rule, copying and replacing a file, and
+// comparing two files.
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/ini.h"
-#include "platform/msgbox.h"
-#include "platform/settings.h"
-#include "platform/system_folder.h"
 #include "sandbox.h"
 
 #include <QtTest>
@@ -32,70 +28,10 @@ QString LinkText(const QString& link) {
 
 } // namespace
 
-class TestPlatform : public QObject {
+class TestFiles : public QObject {
     Q_OBJECT
 
   private slots:
-    void settingValueComesBackExactly_data() {
-        QTest::addColumn<QString>("value");
-        QTest::newRow("path with blanks and semicolon") << " C:\\My Files ; old\\CONF.DAT  ";
-        QTest::newRow("equals and quotes") << "a=b \"c\" # not a comment";
-        QTest::newRow("empty") << "";
-        QTest::newRow("brackets") << "[Configs]";
-    }
-    void settingValueComesBackExactly() {
-        QFETCH(QString, value);
-        Sandbox sandbox;
-        const std::string text = value.toStdString();
-        QCOMPARE(SaveSetting(kAppKey, "Configs", "Default", text), 0);
-        QCOMPARE(SaveSetting(kAppKey, "RecentFiles", "1", "other"), 0);
-        QCOMPARE(GetSetting(kAppKey, "Configs", "Default", "NONE."), text);
-        QCOMPARE(GetSetting(kAppKey, "RecentFiles", "1", ""), std::string("other"));
-    }
-
-    void settingsFileLayout() {
-        Sandbox sandbox;
-        QCOMPARE(SaveSetting(kAppKey, "Configs", "Default", "/home/u/a.dat"), 0);
-        QCOMPARE(SettingsFilePath(kAppKey), sandbox.file("config/QIL.ini"));
-        const QByteArray text = Sandbox::read(SettingsFilePath(kAppKey));
-        QVERIFY(text.contains("[Options]\nSystemFolder="));
-        QVERIFY(text.contains("[Configs]\nDefault=/home/u/a.dat\n"));
-    }
-
-    // A settings file kept elsewhere and linked into the configuration folder stays linked.
-    void settingsFileBehindALink() {
-        Sandbox sandbox;
-        const QString settings = QString::fromStdString(SettingsFilePath(kAppKey));
-        QVERIFY(QFile::rename(settings, sandbox.path("kept.ini")));
-        QVERIFY(QFile::link(sandbox.path("kept.ini"), settings));
-        QCOMPARE(SaveSetting(kAppKey, "Configs", "Default", "/home/u/a.dat"), 0);
-        QVERIFY(QFileInfo(settings).isSymLink());
-        QVERIFY(Sandbox::read(sandbox.file("kept.ini")).contains("Default=/home/u/a.dat"));
-        QCOMPARE(GetSetting(kAppKey, "Options", "SystemFolder", ""), sandbox.systemFolder());
-    }
-
-    void missingSettingGivesCallersDefault() {
-        Sandbox sandbox;
-        QCOMPARE(GetSetting(kAppKey, "Configs", "Default", "NONE."), std::string("NONE."));
-        QCOMPARE(GetSetting(kAppKey, "Nowhere", "x", "d"), std::string("d"));
-        QCOMPARE(DeleteSetting(kAppKey, "Options", "SystemFolder"), 0);
-        QCOMPARE(GetSetting(kAppKey, "Options", "SystemFolder", "gone"), std::string("gone"));
-    }
-
-    void lineBreakInValueIsRefused() {
-        Sandbox sandbox;
-        QCOMPARE(SaveSetting(kAppKey, "Configs", "Default", "a\nb=c"), int(ErrPathFileAccess));
-        QCOMPARE(GetSetting(kAppKey, "Configs", "Default", "NONE."), std::string("NONE."));
-    }
-
-    void iniParsesHandWrittenFile() {
-        const auto doc = IniDocument::Parse("; comment\r\n[options]\r\n  ShowSplash = False\r\n"
-                                            "junk line\n[Configs]\nDefault=\n");
-        QCOMPARE(doc.Get("Options", "showsplash").value_or("?"), std::string(" False"));
-        QCOMPARE(doc.Get("Configs", "Default").value_or("?"), std::string());
-        QVERIFY(!doc.Get("Configs", "junk line").has_value());
-    }
-
     void readOnlyRule() {
         Sandbox sandbox;
         const std::string file = sandbox.file("system/Winsock.dll");
@@ -371,137 +307,7 @@ class TestPlatform : public QObject {
         QVERIFY(!SameContents(sandbox.file("folder"), sandbox.file("folder")));
         QVERIFY(SameContents(sandbox.file("short"), sandbox.file("short")));
     }
-
-    void systemFolderFromSetting() {
-        Sandbox sandbox;
-        char buffer[255];
-        QCOMPARE(GetSystemDirectoryA(buffer, sizeof buffer),
-                 unsigned(sandbox.systemFolder().size()));
-        QCOMPARE(std::string(buffer), sandbox.systemFolder());
-    }
-
-    // Without the setting: the folder a 32-bit program of the Wine prefix sees. The prefix is
-    // "home/.wine" without WINEPREFIX, "wine" with it; "-" stands for no System folder.
-    void systemFolderOfWinePrefix_data() {
-        QTest::addColumn<QByteArray>("winePrefix");
-        QTest::addColumn<QStringList>("files");
-        QTest::addColumn<QString>("systemFolder");
-        const QString system32 = "drive_c/windows/system32/wsock32.dll";
-        const QString emptyWow64 = "drive_c/windows/syswow64/";
-        const QString filledWow64 = "drive_c/windows/syswow64/kernel32.dll";
-        QTest::newRow("no prefix") << QByteArray("wine") << QStringList{} << "-";
-        QTest::newRow("64-bit prefix without 32-bit support")
-            << QByteArray("wine") << QStringList{system32, emptyWow64}
-            << "wine/drive_c/windows/system32";
-        QTest::newRow("64-bit prefix with 32-bit support")
-            << QByteArray("wine") << QStringList{system32, filledWow64}
-            << "wine/drive_c/windows/syswow64";
-        QTest::newRow("32-bit prefix")
-            << QByteArray("wine") << QStringList{system32} << "wine/drive_c/windows/system32";
-        QTest::newRow("WINEPREFIX unset: ~/.wine")
-            << QByteArray() << QStringList{system32} << "home/.wine/drive_c/windows/system32";
-        // Wine refuses these, so the home's prefix must not stand in for them.
-        QTest::newRow("WINEPREFIX empty") << QByteArray("") << QStringList{system32} << "-";
-        QTest::newRow("WINEPREFIX relative")
-            << QByteArray("relative") << QStringList{system32} << "-";
-    }
-    void systemFolderOfWinePrefix() {
-        QFETCH(QByteArray, winePrefix);
-        QFETCH(QStringList, files);
-        QFETCH(QString, systemFolder);
-        Sandbox sandbox;
-        DeleteSetting(kAppKey, "Options", "SystemFolder");
-        const QString prefix = winePrefix.isNull()    ? sandbox.path("home/.wine")
-                               : winePrefix.isEmpty() ? QString()
-                                                      : sandbox.path(winePrefix);
-        for (const QString& file : files) {
-            QVERIFY(QDir().mkpath(QFileInfo(prefix + "/" + file).path()));
-            if (!file.endsWith('/'))
-                Sandbox::write((prefix + "/" + file).toStdString(), "library");
-        }
-        // The relative prefix would name a real one under the current folder.
-        QVERIFY(QDir::setCurrent(sandbox.path("")));
-        const ScopedVariable home("HOME", sandbox.path("home").toLocal8Bit());
-        const QByteArray value =
-            winePrefix.isNull() || winePrefix == "relative" ? winePrefix : prefix.toLocal8Bit();
-        const ScopedVariable wine("WINEPREFIX", value);
-        char buffer[255] = "untouched";
-        const unsigned length = GetSystemDirectoryA(buffer, sizeof buffer);
-        if (systemFolder == "-") {
-            QCOMPARE(length, 0u);
-            QCOMPARE(std::string(buffer), std::string("untouched"));
-        } else {
-            QCOMPARE(std::string(buffer), sandbox.file(systemFolder));
-            QCOMPARE(length, unsigned(std::strlen(buffer)));
-        }
-    }
-
-    // Found without regard to case; several spellings give the lower-case one, as Wine uses it.
-    void nameInFolder_data() {
-        QTest::addColumn<QStringList>("present");
-        QTest::addColumn<QString>("found");
-        QTest::newRow("not held") << QStringList{"readme"} << "Wsock32.dll";
-        QTest::newRow("as given") << QStringList{"Wsock32.dll"} << "Wsock32.dll";
-        QTest::newRow("lower case") << QStringList{"wsock32.dll"} << "wsock32.dll";
-        QTest::newRow("capitals") << QStringList{"WSOCK32.DLL"} << "WSOCK32.DLL";
-        QTest::newRow("lower case before the others")
-            << QStringList{"Wsock32.dll", "wsock32.dll", "WSOCK32.DLL"} << "wsock32.dll";
-        QTest::newRow("given spelling before another")
-            << QStringList{"WSOCK32.DLL", "Wsock32.dll"} << "Wsock32.dll";
-        QTest::newRow("similar names do not count")
-            << QStringList{"wsock32.dll.bak", "wsock32.dl", "xwsock32.dll"} << "Wsock32.dll";
-    }
-    void nameInFolder() {
-        QFETCH(QStringList, present);
-        QFETCH(QString, found);
-        Sandbox sandbox;
-        for (const QString& name : present)
-            Sandbox::write(sandbox.systemFolder() + "/" + name.toStdString(), "x");
-        QCOMPARE(QString::fromStdString(NameInFolder(sandbox.systemFolder(), "Wsock32.dll")),
-                 found);
-        QCOMPARE(NameInFolder(sandbox.file("gone"), "Wsock32.dll"), std::string("Wsock32.dll"));
-    }
-
-    // With no window to show it, the message is written to standard error, its title on one
-    // line and its text below, and the default button's answer is given.
-    void messageWithoutDisplayGoesToStandardError_data() {
-        QTest::addColumn<int>("style");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("OK") << int(vbOKOnly + vbInformation) << int(vbOK);
-        QTest::newRow("Yes/No") << int(vbYesNo + vbQuestion) << int(vbYes);
-        QTest::newRow("Yes/No/Cancel") << int(vbYesNoCancel + vbExclamation) << int(vbYes);
-    }
-    void messageWithoutDisplayGoesToStandardError() {
-        QFETCH(int, style);
-        QFETCH(int, answer);
-        Sandbox sandbox;
-        SetMsgBoxResponder({});
-        const std::string captured = sandbox.file("stderr.txt");
-        const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        QVERIFY(file >= 0);
-        const int saved = ::dup(STDERR_FILENO);
-        ::dup2(file, STDERR_FILENO);
-        const int given =
-            MsgBox("Welcome\r\n\r\nSecond part", style, "Quillet - Title", "QIL.HLP", 12);
-        ::dup2(saved, STDERR_FILENO);
-        ::close(saved);
-        ::close(file);
-        QCOMPARE(given, answer);
-        QCOMPARE(Sandbox::read(captured),
-                 QByteArray("Quillet - Title\nWelcome\r\n\r\nSecond part\n"));
-    }
-
-    void messageGoesToTheInstalledResponder() {
-        ScriptedMsgBox script({vbNo});
-        QCOMPARE(MsgBox("text", vbYesNo, "Title", "QIL.HLP", 12), int(vbNo));
-        QCOMPARE(script.shown.size(), size_t(1));
-        QCOMPARE(script.shown[0].text, std::string("text"));
-        QCOMPARE(script.shown[0].title, std::string("Title"));
-        QCOMPARE(script.shown[0].style, int(vbYesNo));
-        QCOMPARE(script.shown[0].helpContext, 12);
-        QCOMPARE(script.shown[0].helpFile, std::string("QIL.HLP"));
-    }
 };
 
-QTEST_GUILESS_MAIN(TestPlatform)
-#include "test_platform.moc"
+QTEST_GUILESS_MAIN(TestFiles)
+#include "test_files.moc"
