@@ -1,25 +1,19 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang's libFuzzer and runs them side by side for a bounded time.
-#   fuzz/run.sh [SECONDS_PER_TARGET [TARGET...]]   (default 60, every target)
+# Builds the fuzz targets with clang's libFuzzer (CMake's QUILLET_FUZZ build, in build-fuzz/) and
+# runs them side by side for a bounded time.
+#   fuzz/run.sh [SECONDS_PER_TARGET [TARGET...]]   (default 60, every target in fuzz/CMakeLists.txt)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 out=$root/fuzz/out
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 mkdir -p "$out"
-targets=(config_reader record_scan usual_record scan_windows ini)
+mapfile -t targets < <(sed -n 's/^quillet_add_fuzzer(\([a-z_]*\).*/\1/p' "$root/fuzz/CMakeLists.txt")
 [ $# -gt 1 ] && targets=("${@:2}")
 
-core_sources=(
-    platform/errors.cpp platform/files.cpp platform/ini.cpp platform/input_file.cpp
-    platform/msgbox.cpp platform/settings.cpp platform/system_folder.cpp core/config_file.cpp
-    core/config_scan.cpp
-)
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -I"$root")
-for target in "${targets[@]}"; do
-    (cd "$root" && clang++ "${flags[@]}" "fuzz/fuzz_$target.cpp" "${core_sources[@]}" \
-        -o "$out/fuzz_$target")
-done
+CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_FUZZ=ON \
+    -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 # Inputs up to 40 kB from the start cross the reader's 16 kB blocks; a settings file is fuzzed up
 # to 64 kB. A run counts as a hang past 10 s for one input.
@@ -29,7 +23,7 @@ for target in "${targets[@]}"; do
     [ "$target" = ini ] && max_len=65536
     mkdir -p "$out/corpus_$target" "$out/crashes_$target"
     echo "== fuzz_$target for ${seconds}s"
-    TMPDIR=$out "$out/fuzz_$target" -max_total_time="$seconds" -timeout=10 -max_len=$max_len \
+    TMPDIR=$out "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -max_len=$max_len \
         -len_control=0 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$out/crashes_$target/" \
         "$out/corpus_$target" "$root/fuzz/corpus/$target" 2>"$out/fuzz_$target.log" &
