@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/gui/ansi.h"
 #include "platform/gui/common_dialog.h"
+#include "platform/gui/fixed_window.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/screen.h"
 #include "platform/gui/tag.h"
@@ -83,12 +84,8 @@ frmAddWinsock::frmAddWinsock() {
     // The design size is the area the controls stand in; the frame comes on top of it.
     setFixedSize(TwipsToPixels(kWidthTwips), TwipsToPixels(kHeightTwips));
     BuildControls();
-    PreviewKeys();
-    QMdiSubWindow* frame = manager::MainWindow()->mdiArea->addSubWindow(
-        this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                  Qt::WindowCloseButtonHint);
-    frame->setFixedSize(frame->sizeHint());
+    PreviewKeys(*this);
+    AddFixedChild(*manager::MainWindow()->mdiArea, *this, true);
     Form_Load();
 }
 
@@ -144,13 +141,6 @@ void frmAddWinsock::BuildWinsockPage() {
                        QRect(120, 1200, 3012, 252));
     txtWsock32 = AddBox(page, "txtWsock32", QRect(120, 1440, 4025, 288), lblWsock32);
     cmdBrowse.Add(Place(new QPushButton("..."), page, "cmdBrowse(3)", QRect(4152, 1440, 288, 288)));
-}
-
-// The dialog sees every key before its controls do.
-void frmAddWinsock::PreviewKeys() {
-    installEventFilter(this);
-    for (QWidget* control : findChildren<QWidget*>())
-        control->installEventFilter(this);
 }
 
 void frmAddWinsock::Form_Load() {

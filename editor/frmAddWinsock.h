@@ -71,7 +71,6 @@ class frmAddWinsock : public QWidget {
     void BuildApplicationPage();
     void BuildWinsockPage();
     QWidget* AddPage(int index, QRect twips);
-    void PreviewKeys();
     void Form_Load();
 
     bool IsAddMode() const;

@@ -2,6 +2,7 @@
 
 #include "file_dialogs.h"
 #include "mdiMain.h"
+#include "platform/gui/fixed_window.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/twips.h"
 #include "platform/gui/windows_look.h"
@@ -38,10 +39,6 @@ constexpr int kLineWidth = 3732;
 constexpr int kLineHeight = 252;
 constexpr int kRuleLeft = 120;
 constexpr int kRuleRight = 3840;
-
-constexpr Qt::WindowFlags kFixedSingleChild = Qt::SubWindow | Qt::CustomizeWindowHint |
-                                              Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                              Qt::WindowCloseButtonHint;
 
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
@@ -149,10 +146,10 @@ frmAbout::frmAbout(mdiMain& main) {
     cmdOK->setDefault(true);
     PlaceControl(cmdOK, kOK);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
-    PreviewKeys();
-
-    QMdiSubWindow* frame = main.mdiArea->addSubWindow(this, kFixedSingleChild);
-    frame->setFixedSize(frame->sizeHint());
+    // The key-down handler gets each press where it arrives first: at the control with the focus,
+    // or the window itself when none has it.
+    PreviewKeys(*this);
+    AddFixedChild(*main.mdiArea, *this, false);
     Form_Load(main);
 }
 
@@ -211,15 +208,6 @@ void frmAbout::BuildBox() {
     lblEMail = AddLabel<QLabel>(Picture3, "lblEMail", kSupportAddress, Line(2400));
     lblFennick = AddLabel<QLabel>(Picture3, "lblFennick", {}, kMakerText);
     lblFennick->setWordWrap(true);
-}
-
-// The window sees every key press before its controls: the filter watches the window and each
-// control, and passes the press to the key-down handler where it arrives first, at the control
-// with the focus (or the window itself when none has it).
-void frmAbout::PreviewKeys() {
-    installEventFilter(this);
-    for (QWidget* control : findChildren<QWidget*>())
-        control->installEventFilter(this);
 }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event) {

@@ -88,7 +88,6 @@ class frmAbout : public QWidget {
     void ShowMakerView();
     void LogoClick();
     void SwitchVersion(bool showRevision);
-    void PreviewKeys();
 };
 
 // Loads the About window unless it is open, then shows it.
