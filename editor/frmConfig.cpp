@@ -29,7 +29,7 @@ using namespace platform::gui;
 
 namespace {
 
-// The room between the list and the buttons on its right, and below the list.
+// The gap between the list and the buttons to its right, and below the list.
 constexpr int kListGap = 200;
 constexpr int kListBottom = 270;
 constexpr int kListTrim = 25;

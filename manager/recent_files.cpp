@@ -36,7 +36,7 @@ void RemoveRecent(int n) {
     DeleteSetting(kAppKey, kSection, Key(n));
 }
 
-// Where the text's last separator stands, or npos when it holds none.
+// The position of the text's last separator, or npos when it has none.
 size_t LastSeparator(const std::string& text) {
     for (size_t i = text.size(); i-- > 0;)
         if (IsPathSeparator(text[i]))

@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-// Quillet's icon stands beside its programs.
+// Quillet's icon is kept beside its programs.
 constexpr const char* kIconFile = "quilldesk.png";
 
 std::string Environment(const char* name) {

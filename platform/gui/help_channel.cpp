@@ -15,7 +15,7 @@ namespace platform::gui {
 
 namespace {
 
-// A viewer starts in well under a second; the rest is room for a loaded machine.
+// A viewer starts in well under a second; the rest is headroom for a busy machine.
 constexpr int kStartWaitMs = 10000;
 constexpr int kReplyWaitMs = 10000;
 constexpr int kRetryMs = 20;
