@@ -34,10 +34,11 @@ int RunSwapStep(const SwapPaths& paths, const std::function<int()>& step) {
     return error;
 }
 
-// Each target is replaced through a new file and a rename instead of being deleted first, so it
-// is always either the old library or the whole new one. The swap runs at every application
-// start and its source stays in the store, so the copy is not flushed to the disk, and a target
-// that already holds the stored library (the same application started again) is not rewritten.
+// Each target is replaced through a new file and a rename instead of being deleted first, so a
+// program reading it finds either the old library or the whole new one. The swap runs at every
+// application start and its source stays in the store, so nothing is flushed to the disk: after
+// a power cut a target may be empty or torn, and the next swap writes it again, since a target
+// is rewritten unless it already holds the stored library (the same application started again).
 int ReplaceTarget(const SwapPaths& paths, const std::string& stored, const std::string& target) {
     if (SameContents(stored, target))
         return ErrNone;
@@ -142,6 +143,9 @@ int SwapWinsock(const std::string& storeId) {
     // Never bare file names in the current folder.
     if (systemDir.empty())
         return ErrPathNotFound;
+    // Another Quillstart or Swap Now may be swapping in its own pair: the pair goes in as one
+    // step, so the folder never holds one application's winsock beside another's wsock32.
+    const FolderLock lock(systemDir);
 
     SwapPaths paths;
     paths.storedWinsock = StoredWinsockPath(storeId);

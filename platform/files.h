@@ -39,6 +39,20 @@ int SetAttr(const std::string& path, int attributes);
 // Regular files read as Archive (32), plus ReadOnly (1) when no write bit is set; folders as 16.
 int GetAttr(const std::string& path, int& attributes);
 
+// An exclusive lock on a folder, taken on the folder itself so that no file is added for it, and
+// held for as long as this lives: programs that lock the same folder take turns. A folder that
+// cannot be opened is not locked, and the work done under it goes on as it would without.
+class FolderLock {
+  public:
+    explicit FolderLock(const std::string& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+  private:
+    int fd_;
+};
+
 // The folder that holds the running executable, without a trailing separator; empty text when
 // the system does not say.
 std::string ProgramFolder();

@@ -490,6 +490,37 @@ class TestQuillstart : public QObject {
         QVERIFY(NothingStarted(box));
     }
 
+    // Two Quillstarts for two applications at once, round after round: the System folder always
+    // ends with one application's whole pair, never one's winsock beside the other's wsock32.
+    void twoAtOnceLeaveOneApplicationsPair() {
+        LauncherSandbox box;
+        const QString apps[] = {box.app("apps/first.sh"), box.app("apps/second.sh")};
+        box.defaultConfig(
+            {LauncherSandbox::Entry(apps[0], "001"), LauncherSandbox::Entry(apps[1], "002")});
+        const QByteArray pairs[2][2] = {{QByteArray(200 * 1024, 'A'), QByteArray(400 * 1024, 'a')},
+                                        {QByteArray(200 * 1024, 'B'), QByteArray(400 * 1024, 'b')}};
+        for (int n = 0; n < 2; ++n) {
+            const std::string storeId = n == 0 ? "001" : "002";
+            LauncherSandbox::write(box.storeFolder() + "/Winsock." + storeId, pairs[n][0]);
+            LauncherSandbox::write(box.storeFolder() + "/Wsock32." + storeId, pairs[n][1]);
+        }
+        constexpr int kRounds = 300;
+        for (int round = 0; round < kRounds; ++round) {
+            QProcess processes[2];
+            for (int n = 0; n < 2; ++n)
+                box.start(processes[n], {"/N", apps[n]});
+            for (QProcess& process : processes) {
+                box.finished(process);
+                QCOMPARE(box.exitCode, 0);
+            }
+            const QByteArray pair[] = {box.systemFile("Winsock.dll"),
+                                       box.systemFile("Wsock32.dll")};
+            QVERIFY2((pair[0] == pairs[0][0] && pair[1] == pairs[0][1]) ||
+                         (pair[0] == pairs[1][0] && pair[1] == pairs[1][1]),
+                     qPrintable(QString("round %1 left a mixed pair").arg(round)));
+        }
+    }
+
     void swapFails_data() {
         QTest::addColumn<QString>("systemFolder");
         QTest::addColumn<bool>("message");
