@@ -155,6 +155,17 @@ int PutInPlace(const std::string& tempPath, const std::string& path, bool replac
     return ErrNone;
 }
 
+// Makes the folder's names as they now stand last through a power cut. The new file is already
+// whole and in place, so a folder that cannot be opened or flushed costs only that: as SQLite
+// does, the replacement still counts as done.
+void FlushFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // Replaces the file at a place ReplaceablePlace gave through a new file, which fill(fd) writes,
 // and a rename.
 template <class Fill> int ReplaceWith(const std::string& path, Fill fill, Flush flush) {
@@ -175,6 +186,8 @@ template <class Fill> int ReplaceWith(const std::string& path, Fill fill, Flush 
         error = PutInPlace(tempPath, path, replacing);
     if (error != ErrNone)
         ::unlink(tempPath.c_str());
+    else if (flush == Flush::ToDisk)
+        FlushFolder(FolderOf(path));
     return error;
 }
 

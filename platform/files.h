@@ -19,12 +19,15 @@ bool FolderExists(const std::string& path); // a directory (or a link to one)
 // Each returns 0 or a numbered error (platform/errors.h).
 // A file whose ReadOnly attribute is set can be neither deleted nor overwritten: error 75.
 int Kill(const std::string& path);
-// Whether a replaced file is flushed to the disk before it takes the old one's place.
+// Whether a replacement is flushed to the disk: the new file before it takes the old one's place,
+// and then the folder.
 enum class Flush { ToDisk, Skip };
 
-// Copies with replacement through a new file in the target's folder and a rename, so the target
-// is always either the old file or the whole new one. A target that is a symbolic link stays
-// one: the file it leads to is replaced, in that file's folder, and an old file keeps its mode.
+// Copies with replacement through a new file in the target's folder and a rename, so a reader
+// always finds either the old file or the whole new one. Flush::ToDisk flushes the new file
+// before the rename and the folder after it, so that a power cut brings back one or the other
+// too; Flush::Skip flushes neither. A target that is a symbolic link stays one: the file it
+// leads to is replaced, in that file's folder, and an old file keeps its mode.
 // Only a regular file is copied; any other source is refused at once with error 53.
 int FileCopy(const std::string& source, const std::string& target, Flush flush = Flush::ToDisk);
 // Gives target exactly these bytes the same way.
