@@ -5,6 +5,9 @@
 #include "platform/gui/ansi.h"
 #include "platform/settings.h"
 
+#include <optional>
+#include <vector>
+
 namespace manager {
 
 using namespace platform;
@@ -28,13 +31,32 @@ std::string Recent(int n) {
     return GetSetting(kAppKey, kSection, Key(n), "");
 }
 
-void SetRecent(int n, const std::string& path) {
-    SaveSetting(kAppKey, kSection, Key(n), path);
-}
+// The list as the settings hold it, moved about in memory and written back in one save, so that
+// another program never finds it half moved, nor loses a key it writes meanwhile.
+class RecentList {
+  public:
+    RecentList() {
+        for (int n = 1; n <= kCapacity; ++n)
+            paths_[n] = Recent(n);
+    }
+    const std::string& operator[](int n) const { return paths_[n]; }
+    void Set(int n, const std::string& path) {
+        paths_[n] = path;
+        changes_.push_back({Key(n), path});
+    }
+    void Remove(int n) {
+        paths_[n].clear();
+        changes_.push_back({Key(n), std::nullopt});
+    }
+    void Save() const {
+        if (!changes_.empty())
+            ChangeSettings(kAppKey, kSection, changes_);
+    }
 
-void RemoveRecent(int n) {
-    DeleteSetting(kAppKey, kSection, Key(n));
-}
+  private:
+    std::string paths_[kCapacity + 1]; // numbered from 1, as the keys are
+    std::vector<SettingChange> changes_;
+};
 
 // The position of the text's last separator, or npos when it has none.
 size_t LastSeparator(const std::string& text) {
@@ -97,29 +119,31 @@ void LoadRecentFiles() {
 }
 
 void AddRecentFile(const std::string& path) {
+    RecentList list;
     int listedAt = 0;
     for (int n = 1; n <= kCapacity && listedAt == 0; ++n)
-        if (Recent(n) == path)
+        if (list[n] == path)
             listedAt = n;
     if (listedAt == 1)
         return;
     if (listedAt > 1) {
         int last = listedAt;
         for (int n = listedAt; n < kCapacity; ++n) {
-            const std::string later = Recent(n + 1);
+            const std::string later = list[n + 1];
             if (later.empty())
                 break;
-            SetRecent(n, later);
+            list.Set(n, later);
             last = n + 1;
         }
-        RemoveRecent(last);
+        list.Remove(last);
     }
     for (int n = kCapacity - 1; n >= 1; --n) {
-        const std::string value = Recent(n);
+        const std::string value = list[n];
         if (!value.empty())
-            SetRecent(n + 1, value);
+            list.Set(n + 1, value);
     }
-    SetRecent(1, path);
+    list.Set(1, path);
+    list.Save();
     LoadRecentFiles();
 }
 
@@ -128,17 +152,19 @@ void RecentFileClick(int k) {
         return;
     const std::string path = GetSetting(kAppKey, kSection, Key(k), kNoFile);
     if (path == kNoFile || !FileExists(path)) {
+        RecentList list;
         for (int j = k; j < kCapacity; ++j) {
-            if (Recent(j).empty())
+            if (list[j].empty())
                 break;
-            const std::string next = Recent(j + 1);
+            const std::string next = list[j + 1];
             if (next.empty())
-                RemoveRecent(j);
+                list.Remove(j);
             else
-                SetRecent(j, next);
+                list.Set(j, next);
         }
-        if (!Recent(kCapacity).empty())
-            RemoveRecent(kCapacity);
+        if (!list[kCapacity].empty())
+            list.Remove(kCapacity);
+        list.Save();
         LoadRecentFiles();
     }
     MainWindow()->RunCommand(FromAnsi(path));

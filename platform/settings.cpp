@@ -80,21 +80,6 @@ template <typename Take> bool ReadSettingsFile(const std::string& path, Take tak
     return read;
 }
 
-// Changes one document and writes it back. A file that cannot be read is never replaced, since
-// the new one would lose every other setting. The other program may read at any moment, so the
-// file is replaced whole through a rename.
-template <typename Change> int ChangeDocument(const std::string& app, Change change) {
-    const std::string path = SettingsFilePath(app);
-    std::string text;
-    if (!ReadSettingsFile(path, [&](std::string_view lines) { text.append(lines); }))
-        return ErrPathFileAccess;
-    IniDocument document = IniDocument::Parse(std::move(text));
-    if (!change(document))
-        return ErrNone;
-    ::mkdir(ConfigFolder().c_str(), 0700);
-    return WriteFileReplacing(path, document.Format());
-}
-
 } // namespace
 
 std::string SettingsFilePath(const std::string& app) {
@@ -117,17 +102,42 @@ std::string GetSetting(const std::string& app, const std::string& section, const
 
 int SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                 const std::string& value) {
-    if (!IniDocument::CanStore(section, key, value))
-        return ErrPathFileAccess;
-    return ChangeDocument(app, [&](IniDocument& document) {
-        document.Set(section, key, value);
-        return true;
-    });
+    return ChangeSettings(app, section, {{key, value}});
 }
 
 int DeleteSetting(const std::string& app, const std::string& section, const std::string& key) {
-    return ChangeDocument(app,
-                          [&](IniDocument& document) { return document.Remove(section, key); });
+    return ChangeSettings(app, section, {{key, std::nullopt}});
+}
+
+// A file that cannot be read is never replaced, since the new one would lose every other setting.
+// The other program may read at any moment, so the file is replaced whole through a rename.
+int ChangeSettings(const std::string& app, const std::string& section,
+                   const std::vector<SettingChange>& changes) {
+    for (const SettingChange& change : changes)
+        if (change.value && !IniDocument::CanStore(section, change.key, *change.value))
+            return ErrPathFileAccess;
+    const std::string folder = ConfigFolder();
+    ::mkdir(folder.c_str(), 0700);
+    // Two writers would each read the file, make their own change and lose the other's: the
+    // whole read-change-write is one step under the folder's lock. Readers take none.
+    const FolderLock lock(folder);
+    const std::string path = SettingsFilePath(app);
+    std::string text;
+    if (!ReadSettingsFile(path, [&](std::string_view lines) { text.append(lines); }))
+        return ErrPathFileAccess;
+    IniDocument document = IniDocument::Parse(std::move(text));
+    bool changed = false;
+    for (const SettingChange& change : changes) {
+        if (change.value) {
+            document.Set(section, change.key, *change.value);
+            changed = true;
+        } else if (document.Remove(section, change.key)) {
+            changed = true;
+        }
+    }
+    if (!changed)
+        return ErrNone;
+    return WriteFileReplacing(path, document.Format());
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +21,16 @@ std::optional<std::string> FindSetting(const std::string& app, const std::string
 int SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                 const std::string& value);
 int DeleteSetting(const std::string& app, const std::string& section, const std::string& key);
+
+// One change to a key: the value to store, or none to delete the key.
+struct SettingChange {
+    std::string key;
+    std::optional<std::string> value;
+};
+// Makes the changes to keys of one section in their order, in one replace of the file, so a
+// reader finds all of them or none. A value SaveSetting would refuse refuses them all: error 75.
+int ChangeSettings(const std::string& app, const std::string& section,
+                   const std::vector<SettingChange>& changes);
 
 // $XDG_CONFIG_HOME/APP.ini, or ~/.config/APP.ini when XDG_CONFIG_HOME is unset.
 std::string SettingsFilePath(const std::string& app);

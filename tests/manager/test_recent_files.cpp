@@ -7,8 +7,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <memory>
 
 using namespace manager;
@@ -36,6 +39,36 @@ ino_t Inode(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
+
+// Counts the saves of the settings file from its making on: each save renames a new file to
+// the settings file's name, and the kernel tells of each rename.
+class SaveCounter {
+  public:
+    SaveCounter() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        const std::string path = SettingsFilePath(kAppKey);
+        ::inotify_add_watch(fd_, path.substr(0, path.rfind('/')).c_str(), IN_MOVED_TO);
+    }
+    ~SaveCounter() { ::close(fd_); }
+    SaveCounter(const SaveCounter&) = delete;
+    SaveCounter& operator=(const SaveCounter&) = delete;
+
+    int Saves() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (const char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && std::strcmp(event->name, "QIL.ini") == 0)
+                    ++saves_;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return saves_;
+    }
+
+  private:
+    int fd_;
+    int saves_ = 0;
+};
 
 } // namespace
 
@@ -146,6 +179,38 @@ class TestRecentFiles : public QObject {
         QCOMPARE(Shown().size(), 5);
     }
 
+    // However the list moves, it is written in one save: another program that saves meanwhile
+    // (Set Default in a second Quilldesk) loses nothing, and never finds the list half moved.
+    void openingAFileIsOneSave_data() {
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("first file") << QStringList{} << "P" << QStringList{"P"};
+        QTest::newRow("a fifth file")
+            << QStringList{"P", "Q", "R", "S"} << "T" << QStringList{"T", "P", "Q", "R"};
+        QTest::newRow("the third moves up")
+            << QStringList{"P", "Q", "R", "S"} << "R" << QStringList{"R", "P", "Q", "S"};
+        QTest::newRow("the last of two moves up")
+            << QStringList{"P", "Q"} << "Q" << QStringList{"Q", "P"};
+    }
+    void openingAFileIsOneSave() {
+        QFETCH(QStringList, listed);
+        QFETCH(QString, opened);
+        QFETCH(QStringList, after);
+        std::vector<std::string> paths;
+        for (const QString& letter : listed)
+            paths.push_back(File(qPrintable(letter)));
+        SetList(paths);
+        SaveCounter counter;
+        AddRecentFile(File(qPrintable(opened)));
+        QCOMPARE(counter.Saves(), 1);
+        std::vector<std::string> expected;
+        for (const QString& letter : after)
+            expected.push_back(sandbox->file(letter + ".dat"));
+        expected.resize(4);
+        QCOMPARE(RecentList(), expected);
+    }
+
     void clickOnAGoneFileDropsItAndStillHandsOnThePath_data() {
         QTest::addColumn<int>("clicked");
         QTest::addColumn<int>("listed");
@@ -167,7 +232,9 @@ class TestRecentFiles : public QObject {
         QFile::remove(QString::fromStdString(gone));
         Reload();
         QSignalSpy commands(window.data(), &mdiMain::configCommand);
+        SaveCounter counter;
         window->mnu_Recent(clicked)->trigger();
+        QCOMPARE(counter.Saves(), 1);
         std::vector<std::string> expected;
         for (const QString& letter : left)
             expected.push_back(sandbox->file(letter + ".dat"));

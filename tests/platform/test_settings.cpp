@@ -3,6 +3,7 @@
 // and values a write must refuse.
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/settings.h"
 #include "platform/system_folder.h"
@@ -15,6 +16,7 @@
 
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -364,6 +366,76 @@ class TestSettings : public QObject {
         QVERIFY(!FindSetting(kAppKey, "Options", "Missing").has_value());
     }
 
+    // Several changes to one section, in their order, in one replace of the file; one value that
+    // cannot be stored refuses them all, and changes that change nothing write nothing.
+    void changeSettingsInOneReplace() {
+        Sandbox sandbox;
+        const std::string path = SettingsFilePath(kAppKey);
+        Sandbox::write(path, "[RecentFiles]\n1=/a.dat\n2=/b.dat\n[Configs]\nDefault=/d.dat\n");
+        QCOMPARE(ChangeSettings(
+                     kAppKey, "RecentFiles",
+                     {{"2", "/a.dat"}, {"1", std::nullopt}, {"3", "/b.dat"}, {"1", "/c.dat"}}),
+                 0);
+        const QByteArray changed("[RecentFiles]\n2=/a.dat\n3=/b.dat\n1=/c.dat\n"
+                                 "[Configs]\nDefault=/d.dat\n");
+        QCOMPARE(Sandbox::read(path), changed);
+        QCOMPARE(ChangeSettings(kAppKey, "RecentFiles", {{"2", "/e.dat"}, {"3", "/f\n.dat"}}),
+                 int(ErrPathFileAccess));
+        QCOMPARE(Sandbox::read(path), changed);
+        struct stat before {
+        }, after{};
+        QCOMPARE(::stat(path.c_str(), &before), 0);
+        QCOMPARE(ChangeSettings(kAppKey, "RecentFiles", {{"4", std::nullopt}, {"5", std::nullopt}}),
+                 0);
+        QCOMPARE(::stat(path.c_str(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+    }
+
+    // Two programs that write at once, each storing its own keys, lose none of each other's,
+    // while a reader beside them always finds one whole file.
+    void twoWritersLoseNothing() {
+        Sandbox sandbox;
+        constexpr int kKeys = 200;
+        pid_t writers[2];
+        for (int w = 0; w < 2; ++w) {
+            writers[w] = ::fork();
+            QVERIFY(writers[w] >= 0);
+            if (writers[w] == 0) {
+                int failed = 0;
+                for (int k = 0; k < kKeys; ++k)
+                    failed += SaveSetting(kAppKey, "Writers", Key(w, k), "value " + Key(w, k)) != 0;
+                ::_exit(failed == 0 ? 0 : 1);
+            }
+        }
+        int ended = 0, reads = 0;
+        for (int status = 0; ended < 2; ++reads) {
+            QCOMPARE(GetSetting(kAppKey, "Options", "SystemFolder", ""), sandbox.systemFolder());
+            const pid_t child = ::waitpid(-1, &status, WNOHANG);
+            if (child > 0) {
+                QVERIFY(WIFEXITED(status));
+                QCOMPARE(WEXITSTATUS(status), 0);
+                ++ended;
+            }
+        }
+        QVERIFY(reads > 0);
+        int lost = 0;
+        for (int w = 0; w < 2; ++w)
+            for (int k = 0; k < kKeys; ++k)
+                lost += GetSetting(kAppKey, "Writers", Key(w, k), "") != "value " + Key(w, k);
+        QCOMPARE(lost, 0);
+    }
+
+    // Readers take no lock: while a writer holds it, the built Quillstart still reads the
+    // settings and ends, finding no default.
+    void quillstartReadsWhileAWriterHoldsTheLock() {
+        Sandbox sandbox;
+        const FolderLock writer(sandbox.file("config"));
+        QProcess process;
+        RunQuillstart(sandbox, process);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(process.readAllStandardError().startsWith("Quillet - No Default Configuration\n"));
+    }
+
     // The built Quillstart with a named pipe as QIL.ini ends at once, finding no default.
     void quillstartDoesNotWaitOnPipe() {
         Sandbox sandbox;
@@ -371,6 +443,18 @@ class TestSettings : public QObject {
         QVERIFY(::unlink(path.c_str()) == 0);
         QVERIFY(::mkfifo(path.c_str(), 0600) == 0);
         QProcess process;
+        RunQuillstart(sandbox, process);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(process.readAllStandardError().startsWith("Quillet - No Default Configuration\n"));
+    }
+
+  private:
+    static std::string Key(int writer, int k) {
+        return "w" + std::to_string(writer) + "k" + std::to_string(k);
+    }
+
+    // Runs the built Quillstart /N on the sandbox's settings, without a display, to its end.
+    static void RunQuillstart(const Sandbox& sandbox, QProcess& process) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(name);
@@ -381,8 +465,6 @@ class TestSettings : public QObject {
         if (!ended)
             process.kill();
         QVERIFY(ended);
-        QCOMPARE(process.exitCode(), 1);
-        QVERIFY(process.readAllStandardError().startsWith("Quillet - No Default Configuration\n"));
     }
 };
 
