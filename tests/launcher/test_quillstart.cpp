@@ -521,6 +521,43 @@ class TestQuillstart : public QObject {
         }
     }
 
+    // The swap flushes nothing, so a power cut can leave a library empty or torn; the next start
+    // through Quillstart finds it unlike its stored copy and writes it again.
+    void damagedTargetIsWrittenAgain_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("damage");
+        for (const char* target : {"Winsock.dll", "Wsock32.dll"})
+            for (const char* damage : {"empty", "same size, other bytes", "shorter"})
+                QTest::addRow("%s %s", target, damage) << target << damage;
+    }
+    void damagedTargetIsWrittenAgain() {
+        QFETCH(QString, target);
+        QFETCH(QString, damage);
+        LauncherSandbox box;
+        const QString app = box.app();
+        box.defaultConfig({LauncherSandbox::Entry(app, "001")});
+        box.stored("001");
+        box.run({"/N", app});
+        QCOMPARE(box.exitCode, 0);
+        const std::string path = box.systemFolder() + "/" + target.toStdString();
+        const QByteArray whole = LauncherSandbox::read(path);
+        QByteArray damaged;
+        if (damage == "same size, other bytes")
+            damaged = QByteArray(whole.size(), '\0');
+        else if (damage == "shorter")
+            damaged = whole.left(whole.size() / 2);
+        QCOMPARE(platform::SetAttr(path, platform::vbNormal), 0);
+        LauncherSandbox::write(path, damaged);
+        QCOMPARE(platform::SetAttr(path, platform::vbReadOnly), 0);
+
+        box.run({"/N", app});
+        QCOMPARE(box.errors, QByteArray());
+        QCOMPARE(box.exitCode, 0);
+        QCOMPARE(LauncherSandbox::read(path), whole);
+        QVERIFY(box.swapped("001"));
+        QCOMPARE(box.systemFile("Wsock32.dll"), QByteArray("wsock32 001"));
+    }
+
     void swapFails_data() {
         QTest::addColumn<QString>("systemFolder");
         QTest::addColumn<bool>("message");
