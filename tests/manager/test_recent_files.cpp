@@ -84,6 +84,14 @@ class TestRecentFiles : public QObject {
         Sandbox::write(path, "1.1.001\r\n");
         return path;
     }
+    // The four entries when the list holds the files of these letters.
+    std::vector<std::string> Listing(const QStringList& letters) const {
+        std::vector<std::string> paths;
+        for (const QString& letter : letters)
+            paths.push_back(sandbox->file(letter + ".dat"));
+        paths.resize(4);
+        return paths;
+    }
     // The captions of the visible entries 1 to 4, and whether the separator shows.
     QStringList Shown() {
         QStringList captions;
@@ -204,11 +212,7 @@ class TestRecentFiles : public QObject {
         SaveCounter counter;
         AddRecentFile(File(qPrintable(opened)));
         QCOMPARE(counter.Saves(), 1);
-        std::vector<std::string> expected;
-        for (const QString& letter : after)
-            expected.push_back(sandbox->file(letter + ".dat"));
-        expected.resize(4);
-        QCOMPARE(RecentList(), expected);
+        QCOMPARE(RecentList(), Listing(after));
     }
 
     void clickOnAGoneFileDropsItAndStillHandsOnThePath_data() {
@@ -235,11 +239,7 @@ class TestRecentFiles : public QObject {
         SaveCounter counter;
         window->mnu_Recent(clicked)->trigger();
         QCOMPARE(counter.Saves(), 1);
-        std::vector<std::string> expected;
-        for (const QString& letter : left)
-            expected.push_back(sandbox->file(letter + ".dat"));
-        expected.resize(4);
-        QCOMPARE(RecentList(), expected);
+        QCOMPARE(RecentList(), Listing(left));
         QCOMPARE(Shown().size(), left.size() + 1);
         QCOMPARE(commands.size(), 1);
         QCOMPARE(commands[0][0].toString(), QString::fromStdString(gone));
