@@ -105,13 +105,19 @@ frmConfig::frmConfig(QMdiArea* area)
     Load(this, "frmConfig");
     BuildControls();
     if (area != nullptr) {
-        frame_ = area->addSubWindow(this);
-        frame_->hide();
+        frame_ = new QMdiSubWindow;
+        frame_->setAttribute(Qt::WA_DeleteOnClose);
+        frame_->setWidget(this);
         connect(frame_, &QMdiSubWindow::aboutToActivate, this, &frmConfig::Form_Activate);
     }
     SetOuterSize(kDesignWidth, kDesignHeight);
     if (PixelsToTwips(Outer()->height()) < kLoadMinimumHeight)
         SetOuterSize(kDesignWidth, kLoadMinimumHeight);
+    // The area finds the window a place by its size, so it is sized first.
+    if (area != nullptr) {
+        area->addSubWindow(frame_);
+        frame_->hide();
+    }
     LayoutControls();
 }
 

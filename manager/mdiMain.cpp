@@ -79,6 +79,10 @@ TopBarLayout ComputeTopBarLayout(const TopBarFigures& figures) {
     return layout;
 }
 
+QString LiteralMenuText(QString text) {
+    return text.replace('&', "&&");
+}
+
 QString ConfigWord(int index) {
     if (index < 1 || index > static_cast<int>(std::size(kConfigWords)))
         return {};
@@ -218,10 +222,10 @@ void mdiMain::BuildWindowMenu() {
 void mdiMain::mnu_Win_Click(int index) {
     switch (index) {
     case 1:
-        mdiArea->cascadeSubWindows();
+        Cascade(*mdiArea);
         break;
     case 2:
-        mdiArea->tileSubWindows();
+        Tile(*mdiArea);
         break;
     case 3:
         ArrangeIcons(*mdiArea);
@@ -248,9 +252,8 @@ void mdiMain::ListChildWindows() {
     windowList_.push_back(mnu_Window->addSeparator());
     for (qsizetype i = 0; i < children.size(); ++i) {
         QMdiSubWindow* child = children[i];
-        // An "&" in a caption is the caption's own, not a shortcut mark.
-        const QString caption = child->windowTitle().replace('&', "&&");
-        QAction* entry = mnu_Window->addAction(QString("&%1 %2").arg(i + 1).arg(caption));
+        QAction* entry = mnu_Window->addAction(
+            QString("&%1 %2").arg(i + 1).arg(LiteralMenuText(child->windowTitle())));
         entry->setCheckable(true);
         entry->setChecked(child == mdiArea->activeSubWindow());
         connect(entry, &QAction::triggered, this, [this, child] {

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 
+#include <algorithm>
+
 namespace manager {
 
 using namespace platform::gui;
@@ -30,6 +32,22 @@ std::vector<QWidget*> OtherWindows() {
     return others;
 }
 
+// The children that are shown and not minimised, from the back to the front.
+std::vector<QMdiSubWindow*> OpenChildren(const QMdiArea& area) {
+    std::vector<QMdiSubWindow*> open;
+    for (QMdiSubWindow* child : area.subWindowList(QMdiArea::StackingOrder))
+        if (child->isVisible() && !child->isMinimized())
+            open.push_back(child);
+    return open;
+}
+
+void Place(const std::vector<QMdiSubWindow*>& children, const std::vector<QRect>& places) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        children[i]->showNormal();
+        children[i]->setGeometry(places[i]);
+    }
+}
+
 } // namespace
 
 bool MayClose(QWidget* window) {
@@ -51,6 +69,49 @@ void CloseAll() {
         // A close question may itself unload another window still to be visited.
         if (IsLoaded(*window) && MayClose(*window) && IsLoaded(*window))
             Unload(*window);
+}
+
+std::vector<QRect> CascadePlaces(QSize area, const std::vector<QSize>& windows, int step) {
+    std::vector<QRect> places;
+    int offset = 0;
+    for (const QSize& window : windows) {
+        const QSize size = window.boundedTo(area);
+        if (offset + size.width() > area.width() || offset + size.height() > area.height())
+            offset = 0;
+        places.emplace_back(QPoint(offset, offset), size);
+        offset += step;
+    }
+    return places;
+}
+
+void Cascade(QMdiArea& area) {
+    const std::vector<QMdiSubWindow*> children = OpenChildren(area);
+    if (children.empty())
+        return;
+    std::vector<QSize> sizes;
+    for (QMdiSubWindow* child : children)
+        sizes.push_back(child->size());
+    // Each window's title bar stays in sight below the one before.
+    const int step = children.front()->contentsMargins().top();
+    Place(children, CascadePlaces(area.viewport()->size(), sizes, step));
+    for (QMdiSubWindow* child : children)
+        child->raise();
+}
+
+std::vector<QRect> TilePlaces(QSize area, int count) {
+    std::vector<QRect> places;
+    for (int i = 0; i < count; ++i) {
+        const int top = area.height() * i / count;
+        const int bottom = area.height() * (i + 1) / count;
+        places.emplace_back(0, top, area.width(), bottom - top);
+    }
+    return places;
+}
+
+void Tile(QMdiArea& area) {
+    std::vector<QMdiSubWindow*> children = OpenChildren(area);
+    std::reverse(children.begin(), children.end());
+    Place(children, TilePlaces(area.viewport()->size(), static_cast<int>(children.size())));
 }
 
 std::vector<QPoint> IconPlaces(QSize area, const std::vector<QSize>& icons) {

@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
@@ -17,6 +18,19 @@ void MinimizeAll();
 // Closes every loaded window but the main window, from the last loaded to the first; a window
 // that refuses stays open and the walk goes on.
 void CloseAll();
+
+// The places of cascaded windows: each keeps its size, cut to the area's, and stands one step
+// down and right of the one before; the cascade starts again at the top left when the next
+// window would run out of the area.
+std::vector<QRect> CascadePlaces(QSize area, const std::vector<QSize>& windows, int step);
+// Cascades the open child windows of the area, the active one in front.
+void Cascade(QMdiArea& area);
+
+// The places of horizontally tiled windows: one above the other, the first at the top, each as
+// wide as the area, sharing its height.
+std::vector<QRect> TilePlaces(QSize area, int count);
+// Tiles the open child windows of the area horizontally, the active one at the top.
+void Tile(QMdiArea& area);
 
 // The places of the icons of minimised windows: a row along the area's bottom edge from the
 // left, and further rows above it when one row is full.

@@ -68,6 +68,20 @@ class TestFrmConfig : public QObject {
                !window->cmdSwap->isEnabled();
     }
 
+    // Configuration windows opened one after the other, in a main window as large as a
+    // 1024 x 768 screen leaves it.
+    std::vector<QWidget*> newWindows(int count) {
+        w->main->setWindowState(Qt::WindowNoState);
+        w->main->setGeometry(0, 0, 1024, 740);
+        std::vector<QWidget*> frames;
+        for (int i = 0; i < count; ++i) {
+            DeskFixture::run("NEW");
+            frames.push_back(DeskFixture::current()->Outer());
+        }
+        return frames;
+    }
+    QRect area() const { return w->main->mdiArea->viewport()->rect(); }
+
   private slots:
     void initTestCase() { LoadAssets(); }
     void init() { w = std::make_unique<DeskFixture>(); }
@@ -464,6 +478,43 @@ class TestFrmConfig : public QObject {
         QCOMPARE(Tag(*dialog), "003");
         QCOMPARE(dialog->txtName->text(), "Gamma");
         QCOMPARE(MousePointer(), int(vbDefault));
+    }
+
+    void cascadedWindowsKeepTheirSize() {
+        const std::vector<QWidget*> frames = newWindows(2);
+        const QSize loaded = frames[0]->size();
+        w->main->mnu_Win(1)->trigger();
+        QCOMPARE(frames[0]->size(), loaded);
+        QCOMPARE(frames[1]->size(), loaded);
+        QCOMPARE(frames[0]->pos(), QPoint(0, 0));
+        const int step = frames[1]->pos().x();
+        QVERIFY(step > 0);
+        QCOMPARE(frames[1]->pos(), QPoint(step, step));
+        for (QWidget* frame : frames)
+            QVERIFY(area().contains(frame->geometry()));
+    }
+
+    // One window above the other, each as wide as the area, the active one at the top.
+    void tiledWindowsStandOneAboveTheOther() {
+        const std::vector<QWidget*> frames = newWindows(2);
+        w->main->mnu_Win(2)->trigger();
+        QWidget* top = frames[1];
+        QWidget* below = frames[0];
+        QCOMPARE(top->geometry(), QRect(0, 0, area().width(), area().height() / 2));
+        QCOMPARE(below->geometry(), QRect(0, area().height() / 2, area().width(),
+                                          area().height() - area().height() / 2));
+        QVERIFY(top->width() > top->height());
+    }
+
+    // The area is narrower than three windows side by side.
+    void everyNewWindowIsSeenWhole() {
+        QVERIFY(area().width() < 3 * TwipsToPixels(frmConfig::kDesignWidth));
+        for (QWidget* frame : newWindows(4))
+            QVERIFY2(area().contains(frame->geometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                        .arg(frame->x())
+                                                                        .arg(frame->y())
+                                                                        .arg(frame->width())
+                                                                        .arg(frame->height())));
     }
 };
 

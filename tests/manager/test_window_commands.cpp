@@ -22,6 +22,7 @@ using namespace platform::gui;
 
 Q_DECLARE_METATYPE(std::vector<QSize>)
 Q_DECLARE_METATYPE(std::vector<QPoint>)
+Q_DECLARE_METATYPE(std::vector<QRect>)
 
 namespace {
 
@@ -197,9 +198,75 @@ class TestWindowCommands : public QObject {
         window->mnu_Win(2)->trigger();
         QVERIFY(!children[0]->geometry().intersects(children[1]->geometry()));
         const QSize area = window->mdiArea->viewport()->size();
-        QCOMPARE(children[0]->width() + children[1]->width() == area.width() ||
-                     children[0]->height() + children[1]->height() == area.height(),
-                 true);
+        QCOMPARE(children[0]->width(), area.width());
+        QCOMPARE(children[1]->width(), area.width());
+        QCOMPARE(children[0]->height() + children[1]->height(), area.height());
+    }
+
+    // Cascade and Tile leave minimised and hidden children where they are.
+    void arrangingPassesOverMinimisedAndHiddenChildren() {
+        AddChild("frmConfig(1)");
+        AddChild("frmConfig(2)");
+        AddChild("frmConfig(3)");
+        const QList<QMdiSubWindow*> children = window->mdiArea->subWindowList();
+        children[0]->showMinimized();
+        children[2]->hide();
+        const QRect minimised = children[0]->geometry();
+        const QRect hidden = children[2]->geometry();
+        for (int index : {1, 2}) {
+            window->mnu_Win(index)->trigger();
+            QCOMPARE(children[0]->geometry(), minimised);
+            QCOMPARE(children[2]->geometry(), hidden);
+            QVERIFY(children[0]->isMinimized());
+            QVERIFY(!children[2]->isVisible());
+        }
+        QCOMPARE(children[1]->geometry(), QRect(QPoint(0, 0), window->mdiArea->viewport()->size()));
+    }
+
+    void cascadePlaces_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<std::vector<QSize>>("windows");
+        QTest::addColumn<std::vector<QRect>>("places");
+        QTest::newRow("none") << QSize(300, 200) << std::vector<QSize>{} << std::vector<QRect>{};
+        QTest::newRow("each keeps its size, a step apart")
+            << QSize(300, 200) << std::vector<QSize>{{100, 80}, {120, 60}, {100, 80}}
+            << std::vector<QRect>{{0, 0, 100, 80}, {20, 20, 120, 60}, {40, 40, 100, 80}};
+        QTest::newRow("starts again at the top when the next would run out")
+            << QSize(300, 130) << std::vector<QSize>{{100, 80}, {100, 80}, {100, 80}, {100, 80}}
+            << std::vector<QRect>{
+                   {0, 0, 100, 80}, {20, 20, 100, 80}, {40, 40, 100, 80}, {0, 0, 100, 80}};
+        QTest::newRow("or out at the right")
+            << QSize(130, 300) << std::vector<QSize>{{100, 80}, {100, 80}, {100, 80}}
+            << std::vector<QRect>{{0, 0, 100, 80}, {20, 20, 100, 80}, {0, 0, 100, 80}};
+        QTest::newRow("larger than the area")
+            << QSize(300, 200) << std::vector<QSize>{{400, 100}, {100, 250}}
+            << std::vector<QRect>{{0, 0, 300, 100}, {0, 0, 100, 200}};
+    }
+    void cascadePlaces() {
+        QFETCH(QSize, area);
+        QFETCH(std::vector<QSize>, windows);
+        QFETCH(std::vector<QRect>, places);
+        QCOMPARE(CascadePlaces(area, windows, 20), places);
+    }
+
+    void tilePlaces_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<std::vector<QRect>>("places");
+        QTest::newRow("none") << QSize(300, 200) << 0 << std::vector<QRect>{};
+        QTest::newRow("one fills the area")
+            << QSize(300, 200) << 1 << std::vector<QRect>{{0, 0, 300, 200}};
+        QTest::newRow("two, one above the other")
+            << QSize(300, 200) << 2 << std::vector<QRect>{{0, 0, 300, 100}, {0, 100, 300, 100}};
+        QTest::newRow("three share a height that does not divide")
+            << QSize(300, 200) << 3
+            << std::vector<QRect>{{0, 0, 300, 66}, {0, 66, 300, 67}, {0, 133, 300, 67}};
+    }
+    void tilePlaces() {
+        QFETCH(QSize, area);
+        QFETCH(int, count);
+        QFETCH(std::vector<QRect>, places);
+        QCOMPARE(TilePlaces(area, count), places);
     }
 
     void iconPlaces_data() {
