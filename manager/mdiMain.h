@@ -33,6 +33,9 @@ struct TopBarLayout {
 };
 TopBarLayout ComputeTopBarLayout(const TopBarFigures& figures);
 
+// The text shown as it is in a menu entry: each "&" doubled, so that none marks an access key.
+QString LiteralMenuText(QString text);
+
 // The word a File menu entry hands on; empty for an index that has none.
 QString ConfigWord(int index);
 

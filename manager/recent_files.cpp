@@ -98,7 +98,7 @@ std::string ShortenedPath(const std::string& path) {
 } // namespace
 
 QString RecentFileCaption(int number, const std::string& path) {
-    return QString("&%1 ").arg(number) + FromAnsi(ShortenedPath(path));
+    return QString("&%1 ").arg(number) + LiteralMenuText(FromAnsi(ShortenedPath(path)));
 }
 
 // Only the keys "1" to "4" name entries; any other key in the section is left alone.

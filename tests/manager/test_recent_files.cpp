@@ -143,11 +143,23 @@ class TestRecentFiles : public QObject {
         QTest::newRow("no separator: the last characters")
             << "C:Configurations-for-every-single-application.dat"
             << "&1 C:C...ns-for-every-single-application.dat";
+        QTest::newRow("an ampersand is the path's own") << "/home/ann/R&D/home.dat"
+                                                        << "&1 /home/ann/R&&D/home.dat";
+        QTest::newRow("40 with an ampersand shown whole")
+            << R"(C:\abcdefghij\klmnopqr\vwxyz01234&67.dat)"
+            << R"(&1 C:\abcdefghij\klmnopqr\vwxyz01234&&67.dat)";
     }
     void captions() {
         QFETCH(QString, path);
         QFETCH(QString, caption);
         QCOMPARE(RecentFileCaption(1, path.toStdString()), caption);
+    }
+
+    // The entry reads as the path, its "&" kept, with the number as its access key.
+    void anAmpersandInThePathIsShown() {
+        SetList({"/home/ann/R&D/home.dat"});
+        Reload();
+        QCOMPARE(window->mnu_Recent(1)->iconText(), "1 /home/ann/R&D/home.dat");
     }
 
     void emptySectionShowsNothing() { QVERIFY(Shown().isEmpty()); }
