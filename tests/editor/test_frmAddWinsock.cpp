@@ -9,14 +9,27 @@
 #include "scripted_chooser.h"
 #include "shortcut_person.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QPointer>
 #include <QtTest>
 
 using namespace editor;
 using namespace manager;
 using namespace platform;
 using namespace platform::gui;
+
+namespace {
+
+bool NoButtonDown(const QWidget& window) {
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (button->isDown())
+            return false;
+    return true;
+}
+
+} // namespace
 
 class TestFrmAddWinsock : public QObject {
     Q_OBJECT
@@ -402,17 +415,20 @@ class TestFrmAddWinsock : public QObject {
     // Both windows have Alt+A (Add Winsock... and Cancel): the key belongs to the active one.
     void accessKeysBelongToTheActiveWindow() {
         frmConfig* window = twoApps();
-        frmAddWinsock* d = edit(window, 1);
+        // Held so that the checks below can tell when a wrong click has unloaded the dialog.
+        const QPointer<frmAddWinsock> d = edit(window, 1);
         QVERIFY(QTest::qWaitForWindowActive(w->main));
         w->main->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->Outer()));
         window->lstWinsocks->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), window->lstWinsocks);
         QTest::keyClick(window->lstWinsocks, Qt::Key_A, Qt::AltModifier);
-        // A button's access key presses it a moment later, as a click would.
+        // A button's access key presses it a moment later, as a click would, and the button
+        // stays down until then: once none is down, every click the key made has come.
         QTRY_COMPARE(Tag(*d), "ADD");
-        QTest::qWait(300);
+        QTRY_VERIFY(NoButtonDown(*w->main));
         DestroyUnloadedWindows();
-        QCOMPARE(dialog(), d);
+        QVERIFY(d);
+        QCOMPARE(dialog(), d.data());
         QCOMPARE(d->txtName->text(), "Beta");
     }
 

@@ -3,6 +3,7 @@
 // A private world for one run of the built Quillstart: a copy of the executable with its own
 // winsock store, settings, a System folder, applications that leave a marker, and no display.
 
+#include "descendants.h"
 #include "launcher/quillstart.h"
 #include "launcher_messages.h"
 #include "sandbox.h"
@@ -15,6 +16,7 @@
 class LauncherSandbox : public Sandbox {
   public:
     LauncherSandbox() {
+        QVERIFY(AdoptDescendants());
         QDir root(dir.path());
         for (const char* folder : {"program/Winsock", "apps", "bin", "cwd"})
             root.mkpath(folder);
@@ -148,9 +150,10 @@ inline QString StartedIn(const LauncherSandbox& box) {
                                             : QString();
 }
 
-// Quillstart has ended; an application it had started would have written its marker by now.
+// Quillstart has ended; once everything it started has ended too, an application it had started
+// would have left its marker.
 inline bool NothingStarted(const LauncherSandbox& box) {
-    QTest::qWait(300);
+    WaitForDescendants();
     return !QFile::exists(box.marker());
 }
 

@@ -406,7 +406,7 @@ class TestQuillstart : public QObject {
         QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::CommandDoesntExsist}));
         QCOMPARE(box.exitCode, 1);
         QVERIFY(box.swapped("009"));
-        QTest::qWait(300);
+        WaitForDescendants();
         QVERIFY(!QFile::exists(box.nmcliArguments()));
     }
 

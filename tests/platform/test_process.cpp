@@ -1,6 +1,7 @@
 // The process start: a program at a path, started directly in its own session, not waited for;
 // a Windows program through a stand-in wine on PATH.
 
+#include "descendants.h"
 #include "platform/errors.h"
 #include "platform/process.h"
 #include "sandbox.h"
@@ -26,9 +27,10 @@ QByteArray WaitForFile(const QString& file) {
     return Sandbox::read(file.toStdString());
 }
 
-// Shell has returned; a program it had started would have written its record by now.
+// Shell has returned; once every program the test started has ended, one that Shell had started
+// would have written its record.
 bool NothingRecorded(const QString& file) {
-    QTest::qWait(300);
+    WaitForDescendants();
     return !QFile::exists(file);
 }
 
@@ -36,6 +38,7 @@ bool NothingRecorded(const QString& file) {
 struct WineBox : Sandbox {
     // PATH holds the stand-in alone, so that the real wine is never reached.
     WineBox() : path_("PATH", path("bin").toLocal8Bit()) {
+        QVERIFY(AdoptDescendants());
         QDir().mkpath(path("bin"));
         WriteScript(path("bin/wine"), recorder("wine"));
     }
