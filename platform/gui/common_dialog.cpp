@@ -4,6 +4,8 @@
 #include "platform/errors.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 
 #include <utility>
 
@@ -31,8 +33,41 @@ QString PatternForChooser(QString pattern) {
     return patterns.join(QLatin1Char(' '));
 }
 
+// Here a program is any file one may execute, whatever its name: a filter for Windows programs
+// (*.exe) shows those as well. The chooser greys out the names its filter does not match instead
+// of leaving them out, so that this model can still show the programs among them.
+class ExecutablesAsPrograms : public QSortFilterProxyModel {
+  public:
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags flags = QSortFilterProxyModel::flags(index);
+        if (ExtraProgram(mapToSource(index)))
+            flags |= Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        return flags;
+    }
+
+  protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const QModelIndex index = sourceModel()->index(row, 0, parent);
+        return sourceModel()->flags(index).testFlag(Qt::ItemIsEnabled) || ExtraProgram(index);
+    }
+
+  private:
+    const QFileSystemModel& Files() const {
+        return *static_cast<const QFileSystemModel*>(sourceModel());
+    }
+    bool ExtraProgram(const QModelIndex& index) const {
+        return Files().nameFilters().contains(QStringLiteral("*.exe"), Qt::CaseInsensitive) &&
+               !Files().isDir(index) && Files().fileInfo(index).isExecutable();
+    }
+};
+
 FileChoice ShowFileDialog(const CommonDialog& dialog, bool save) {
     QFileDialog chooser;
+    // The chooser's own widgets, which take the model below and wear the program's look.
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    auto* programs = new ExecutablesAsPrograms;
+    chooser.setProxyModel(programs);
+    static_cast<QFileSystemModel*>(programs->sourceModel())->setNameFilterDisables(true);
     chooser.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     chooser.setFileMode((dialog.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                            : QFileDialog::AnyFile);

@@ -8,8 +8,11 @@
 #include "scripted_chooser.h"
 #include "windows_fixture.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -55,6 +58,29 @@ std::pair<QByteArray, int> RunFailingDialog(Dialog dialog, int error, const std:
     int status = 0;
     waitpid(child, &status, 0);
     return {Sandbox::read(report), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// The entries of the chooser's folder that can be chosen, by name, once the folder has been read
+// to the end (every one of its entries, shown or not, is in the file model).
+QStringList ChoosableEntries(QFileDialog& chooser, int entries) {
+    auto* view = chooser.findChild<QListView*>("listView");
+    if (view == nullptr)
+        return {"(no list)"};
+    QAbstractItemModel* shown = view->model();
+    QAbstractItemModel* files = chooser.proxyModel() ? chooser.proxyModel()->sourceModel() : shown;
+    const QModelIndex folder = chooser.proxyModel()
+                                   ? chooser.proxyModel()->mapToSource(view->rootIndex())
+                                   : view->rootIndex();
+    if (!QTest::qWaitFor([&] { return files->rowCount(folder) == entries; }))
+        qWarning("the chooser's file model holds only %d entries", files->rowCount(folder));
+    QStringList names;
+    for (int row = 0; row < shown->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex entry = shown->index(row, 0, view->rootIndex());
+        if (shown->flags(entry).testFlag(Qt::ItemIsEnabled))
+            names << entry.data().toString();
+    }
+    names.sort();
+    return names;
 }
 
 } // namespace
@@ -196,6 +222,71 @@ class TestFileDialogs : public QObject {
         QCOMPARE(SaveFile("exe"), typed);
         QCOMPARE(selectedFilter, QString("Program Files (*.exe)"));
         QVERIFY(!asksBeforeOverwrite);
+    }
+
+    // Here a program is a file one may execute, whatever its name: the programs filter keeps its
+    // text and shows those beside the "*.exe" names; the other filters show what they match.
+    void theProgramsFilterAlsoShowsExecutableFiles_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("programs") << "Programs (*.exe)"
+                                  << QStringList{"NETSCAPE.EXE", "mail", "tools"};
+        QTest::newRow("libraries") << "DLL Files (*.dll)" << QStringList{"tools", "winsock.dll"};
+        QTest::newRow("all") << "All Files (*)"
+                             << QStringList{"NETSCAPE.EXE", "mail", "notes.txt", "tools",
+                                            "winsock.dll"};
+    }
+    void theProgramsFilterAlsoShowsExecutableFiles() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, shown);
+        const QString folder = sandbox->path("apps");
+        QVERIFY(QDir().mkpath(folder + "/tools"));
+        for (const char* name : {"NETSCAPE.EXE", "mail", "notes.txt", "winsock.dll"})
+            Sandbox::write((folder + "/" + name).toStdString(), "bytes");
+        QVERIFY(QFile::setPermissions(folder + "/mail",
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QString opensOn;
+        QStringList choosable;
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            opensOn = chooser->selectedNameFilter();
+            chooser->setDirectory(folder);
+            chooser->selectNameFilter(filter);
+            choosable = ChoosableEntries(*chooser, 5);
+            chooser->reject();
+        });
+        QCOMPARE(OpenFile("EXE"), std::string("STOP"));
+        QCOMPARE(opensOn, QString("Programs (*.exe)"));
+        QCOMPARE(choosable, shown);
+    }
+
+    // Picked in the list with the mouse and opened, as any program is.
+    void anExecutableFileIsChosenFromTheList() {
+        const QString folder = sandbox->path("apps");
+        QVERIFY(QDir().mkpath(folder));
+        Sandbox::write((folder + "/mail").toStdString(), "bytes");
+        QVERIFY(QFile::setPermissions(folder + "/mail", QFile::ReadOwner | QFile::ExeOwner));
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            const auto open = [&] {
+                chooser->setDirectory(folder);
+                QCOMPARE(ChoosableEntries(*chooser, 1), QStringList{"mail"});
+                auto* view = chooser->findChild<QListView*>("listView");
+                const QModelIndex mail = view->model()->index(0, 0, view->rootIndex());
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                  view->visualRect(mail).center());
+                auto* buttons = chooser->findChild<QDialogButtonBox*>("buttonBox");
+                QVERIFY(buttons);
+                buttons->button(QDialogButtonBox::Open)->click();
+            };
+            open();
+            // A check that failed above leaves the chooser open.
+            if (chooser->isVisible())
+                chooser->reject();
+        });
+        QCOMPARE(OpenFile("EXE"), (folder + "/mail").toStdString());
     }
 
     void dialogFailureReportsAndEnds_data() {
