@@ -197,6 +197,24 @@ class TestFrmAddWinsock : public QObject {
         QVERIFY(!isStored("Wsock32.001"));
     }
 
+    // The command is taken as typed, empty too: neither of the dialog's messages is about it,
+    // and an application without one can still have its pair swapped in with Swap Now.
+    void anApplicationWithoutACommandIsAddedAndSwaps() {
+        frmConfig* window = newConfig();
+        frmAddWinsock* d = add(window);
+        fill(d, "Dialer", "", source("winsock.dll", "ws D"));
+        ShortcutPerson person;
+        ScriptedMsgBox answers;
+        save(d);
+        QCOMPARE(answers.shown.size(), size_t(0));
+        QCOMPARE(person.shown, 1);
+        QVERIFY(!dialog());
+        QCOMPARE(items(window), QStringList{"Dialer"});
+        QCOMPARE(DeskFixture::slot(CurrentSlot).Commands, std::vector<std::string>{""});
+        window->cmdSwap->click();
+        QCOMPARE(Sandbox::read(w->box.systemFolder() + "/Winsock.dll"), QByteArray("ws D"));
+    }
+
     void missingWinsockKeepsTheDialogOpenAndSavesNothing_data() {
         QTest::addColumn<QString>("winsock");
         QTest::newRow("empty") << "";
