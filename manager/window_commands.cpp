@@ -32,20 +32,22 @@ std::vector<QWidget*> OtherWindows() {
     return others;
 }
 
-// The children that are shown and not minimised, from the back to the front.
+// The children that are shown and not minimised, from the back to the front, each restored to
+// its own size when it was maximised.
 std::vector<QMdiSubWindow*> OpenChildren(const QMdiArea& area) {
     std::vector<QMdiSubWindow*> open;
     for (QMdiSubWindow* child : area.subWindowList(QMdiArea::StackingOrder))
-        if (child->isVisible() && !child->isMinimized())
+        if (child->isVisible() && !child->isMinimized()) {
+            if (child->isMaximized())
+                child->showNormal();
             open.push_back(child);
+        }
     return open;
 }
 
 void Place(const std::vector<QMdiSubWindow*>& children, const std::vector<QRect>& places) {
-    for (size_t i = 0; i < children.size(); ++i) {
-        children[i]->showNormal();
+    for (size_t i = 0; i < children.size(); ++i)
         children[i]->setGeometry(places[i]);
-    }
 }
 
 } // namespace

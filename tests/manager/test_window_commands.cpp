@@ -223,6 +223,31 @@ class TestWindowCommands : public QObject {
         QCOMPARE(children[1]->geometry(), QRect(QPoint(0, 0), window->mdiArea->viewport()->size()));
     }
 
+    // A maximised window goes back to its own size first, and is arranged with the others.
+    void arrangingRestoresAMaximisedChild_data() {
+        QTest::addColumn<int>("index");
+        QTest::newRow("cascade") << 1;
+        QTest::newRow("tile") << 2;
+    }
+    void arrangingRestoresAMaximisedChild() {
+        QFETCH(int, index);
+        AddChild("frmConfig(1)");
+        AddChild("frmConfig(2)");
+        const QList<QMdiSubWindow*> children = window->mdiArea->subWindowList();
+        for (QMdiSubWindow* child : children)
+            child->setGeometry(0, 0, 200, 150);
+        const QSize own = children[1]->size();
+        children[1]->showMaximized();
+        window->mnu_Win(index)->trigger();
+        QVERIFY(!children[1]->isMaximized());
+        const QSize area = window->mdiArea->viewport()->size();
+        const QRect expected = index == 1 ? QRect(QPoint(children[0]->contentsMargins().top(),
+                                                         children[0]->contentsMargins().top()),
+                                                  own)
+                                          : QRect(0, 0, area.width(), area.height() / 2);
+        QCOMPARE(children[1]->geometry(), expected);
+    }
+
     void cascadePlaces_data() {
         QTest::addColumn<QSize>("area");
         QTest::addColumn<std::vector<QSize>>("windows");
