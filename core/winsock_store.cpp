@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/system_folder.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace core {
@@ -103,25 +104,25 @@ int EnsureStoreFolder() {
     return MkDir(StoreFolder());
 }
 
-std::string AllocateStoreId() {
+std::string AllocateStoreId(const std::vector<std::string>& waiting) {
     for (int n = 1; n <= 999; ++n) {
         std::string id = std::to_string(n);
         id.insert(0, 3 - id.size(), '0');
-        if (!FileExists(StoredWinsockPath(id)) && !FileExists(StoredWsock32Path(id)))
+        if (!FileExists(StoredWinsockPath(id)) && !FileExists(StoredWsock32Path(id)) &&
+            std::find(waiting.begin(), waiting.end(), id) == waiting.end())
             return id;
     }
     return {};
 }
 
 int CopyToStore(const std::string& storeId, const std::string& winsockSource,
-                const std::string& wsock32Source) {
-    if (!IsValidStoreId(storeId))
+                const std::string& wsock32Source, OldWsock32 old) {
+    if (!IsValidStoreId(storeId) || winsockSource.empty())
         return ErrFileNotFound;
-    if (const int error = FileCopy(winsockSource, StoredWinsockPath(storeId)); error != ErrNone)
-        return error;
-    if (wsock32Source.empty())
-        return ErrNone;
-    return FileCopy(wsock32Source, StoredWsock32Path(storeId));
+    std::vector<FileChange> changes = {{winsockSource, StoredWinsockPath(storeId)}};
+    if (!wsock32Source.empty() || old == OldWsock32::Delete)
+        changes.push_back({wsock32Source, StoredWsock32Path(storeId)});
+    return ChangeFiles(changes);
 }
 
 int DeleteFromStore(const std::string& storeId) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -23,10 +24,15 @@ std::string StoredWsock32Path(const std::string& storeId);
 
 // Each returns 0 or a numbered error (platform/errors.h).
 int EnsureStoreFolder();
-// The lowest free StoreId, or empty text when all 999 are taken.
-std::string AllocateStoreId();
+// The lowest free StoreId, or empty text when all 999 are taken. A number waiting for its
+// copies to be deleted is not free either: the deletion would take the new application's.
+std::string AllocateStoreId(const std::vector<std::string>& waiting = {});
+// What becomes of a stored Wsock32 copy when no wsock32 source is given.
+enum class OldWsock32 { Keep, Delete };
+// Both copies change as one: the new ones are both in place, or, after a failure, the old ones
+// still are.
 int CopyToStore(const std::string& storeId, const std::string& winsockSource,
-                const std::string& wsock32Source);
+                const std::string& wsock32Source, OldWsock32 old = OldWsock32::Keep);
 int DeleteFromStore(const std::string& storeId);
 // Copies the stored pair over the System folder's Winsock.dll and Wsock32.dll, each found there
 // without regard to case, and leaves them read-only. A missing stored Winsock copy is error 53,

@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace editor {
@@ -83,11 +84,14 @@ void TellWriteFailed(const std::string& path, int error) {
            vbOKOnly + vbExclamation, "Configuration Not Saved");
 }
 
-// The stored copies of the entries removed since the last save.
-void DeleteRemovedCopies(ConfigSlot& slot) {
+// The stored copies of the entries removed since the last save, which only the file they were
+// removed from named: a copy that the file just written names stays.
+void DeleteRemovedCopies(const ConfigSlot& slot,
+                         const std::vector<core::ApplicationEntry>& written) {
     for (const std::string& storeId : slot.RemovedStoreIds)
-        core::DeleteFromStore(storeId);
-    slot.RemovedStoreIds.clear();
+        if (std::none_of(written.begin(), written.end(),
+                         [&](const core::ApplicationEntry& e) { return e.storeId == storeId; }))
+            core::DeleteFromStore(storeId);
 }
 
 void SaveConfig(bool askForName) {
@@ -103,14 +107,17 @@ void SaveConfig(bool askForName) {
         if (path == "STOP")
             return;
     }
-    const std::string name = Ansi(window->txtName->text());
-    if (const int error = core::WriteConfigFile(path, name, window->Entries(slot));
-        error != ErrNone) {
+    const std::string name = AnsiText(*window->txtName);
+    const std::vector<core::ApplicationEntry> entries = window->Entries(slot);
+    if (const int error = core::WriteConfigFile(path, name, entries); error != ErrNone) {
         TellWriteFailed(path, error);
         return;
     }
+    // Saved under another name, the old file still names the removed entries: their copies stay.
+    if (slot.FileName.empty() || slot.FileName == path)
+        DeleteRemovedCopies(slot, entries);
+    slot.RemovedStoreIds.clear();
     slot.FileName = path;
-    DeleteRemovedCopies(slot);
     window->setWindowTitle(ConfigCaption(slot.FileName));
     slot.Changed = 0;
 }
@@ -178,7 +185,7 @@ void OpenConfig(const std::string& path) {
     if (core::GetDefaultConfig() == slot.FileName)
         window->ShowDefaultMarker(true);
 
-    window->txtName->setText(FromAnsi(reading.name));
+    SetAnsiText(*window->txtName, reading.name);
     for (const core::ApplicationEntry& entry : reading.entries)
         window->AppendEntry(slot, entry);
     AddRecentFile(slot.FileName);

@@ -254,7 +254,7 @@ bool frmAddWinsock::IsAddMode() const {
 }
 
 bool frmAddWinsock::WinsockFileExists() {
-    if (FileExists(Ansi(txtWinsock->text())))
+    if (FileExists(AnsiText(*txtWinsock)))
         return true;
     MsgBox("The Winsock file you entered doesn't exist. Please check the filename and try again.",
            vbExclamation, "Invalid Filename");
@@ -263,7 +263,7 @@ bool frmAddWinsock::WinsockFileExists() {
 }
 
 void frmAddWinsock::CheckWsock32File() {
-    if (txtWsock32->text().isEmpty() || FileExists(Ansi(txtWsock32->text())))
+    if (txtWsock32->text().isEmpty() || FileExists(AnsiText(*txtWsock32)))
         return;
     MsgBox("The Wsock32 file you entered doesn't exist. Please check the filename and try again.",
            vbExclamation, "Invalid FileName");
@@ -305,15 +305,15 @@ bool frmAddWinsock::StillBound(int& index) {
     return false;
 }
 
-// Copies the files into the store under a new StoreId or the Tag. An entry saved without a
-// wsock32 file loses its old stored copy, so that the swap does what the window shows. A new
-// application whose copy fails leaves nothing in the store.
+// Copies the files into the store under a new StoreId or the Tag, both or neither. An entry
+// saved without a wsock32 file loses its old stored copy, so that the swap does what the window
+// shows.
 bool frmAddWinsock::StoreFiles(std::string& storeId) {
-    const bool adding = IsAddMode();
     int error = ErrNone;
-    if (adding) {
+    if (IsAddMode()) {
         error = core::EnsureStoreFolder();
-        storeId = error == ErrNone ? core::AllocateStoreId() : std::string();
+        storeId = error == ErrNone ? core::AllocateStoreId(manager::StoreIdsAwaitingDeletion())
+                                   : std::string();
         if (error == ErrNone && storeId.empty()) {
             TellNotSaved("The winsock store is full: all 999 numbers are taken. Remove an "
                          "application you no longer use, then save this one again.");
@@ -322,16 +322,11 @@ bool frmAddWinsock::StoreFiles(std::string& storeId) {
     } else {
         storeId = Ansi(Tag(*this));
     }
-    const std::string wsock32 = Ansi(txtWsock32->text());
     if (error == ErrNone)
-        error = core::CopyToStore(storeId, Ansi(txtWinsock->text()), wsock32);
-    const std::string oldWsock32 = core::StoredWsock32Path(storeId);
-    if (error == ErrNone && wsock32.empty() && FileExists(oldWsock32))
-        error = Kill(oldWsock32);
+        error = core::CopyToStore(storeId, AnsiText(*txtWinsock), AnsiText(*txtWsock32),
+                                  core::OldWsock32::Delete);
     if (error == ErrNone)
         return true;
-    if (adding && !storeId.empty())
-        core::DeleteFromStore(storeId);
     TellNotSaved("The winsock files could not be copied into the store, so the application was "
                  "not saved." +
                  std::string(vbCrLf) + vbCrLf + ErrorDescription(error));
@@ -339,8 +334,8 @@ bool frmAddWinsock::StoreFiles(std::string& storeId) {
 }
 
 core::ApplicationEntry frmAddWinsock::TypedEntry(const std::string& storeId) const {
-    return {Ansi(txtName->text()), Ansi(txtCommand->text()), Ansi(txtWinsock->text()), storeId,
-            Ansi(txtWsock32->text())};
+    return {AnsiText(*txtName), AnsiText(*txtCommand), AnsiText(*txtWinsock), storeId,
+            AnsiText(*txtWsock32)};
 }
 
 void frmAddWinsock::cmdSave_Click() {

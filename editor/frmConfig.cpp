@@ -236,7 +236,9 @@ int frmConfig::ListIndex() const {
 }
 
 void frmConfig::AppendEntry(ConfigSlot& slot, const core::ApplicationEntry& entry) {
-    lstWinsocks->addItem(FromAnsi(entry.name));
+    auto* item = new QListWidgetItem;
+    SetAnsiText(*item, entry.name);
+    lstWinsocks->addItem(item);
     core::ApplicationEntry fixed = entry;
     fixed.storeId = core::FixedStoreId(entry.storeId);
     SetSlotEntry(slot, static_cast<std::size_t>(lstWinsocks->count() - 1), fixed);
@@ -244,20 +246,20 @@ void frmConfig::AppendEntry(ConfigSlot& slot, const core::ApplicationEntry& entr
 
 void frmConfig::RecordEntry(ConfigSlot& slot, int index, const core::ApplicationEntry& entry) {
     if (index < 0) {
-        lstWinsocks->addItem(FromAnsi(entry.name));
+        lstWinsocks->addItem(QString());
         index = lstWinsocks->count() - 1;
         lstWinsocks->setCurrentRow(index);
     }
     SetSlotEntry(slot, static_cast<std::size_t>(index), entry);
     slot.Changed = -1;
-    lstWinsocks->item(index)->setText(FromAnsi(entry.name));
+    SetAnsiText(*lstWinsocks->item(index), entry.name);
 }
 
 std::vector<core::ApplicationEntry> frmConfig::Entries(const ConfigSlot& slot) const {
     std::vector<core::ApplicationEntry> entries;
     for (int i = 0; i < lstWinsocks->count(); ++i) {
         core::ApplicationEntry entry = SlotEntry(slot, static_cast<std::size_t>(i));
-        entry.name = Ansi(lstWinsocks->item(i)->text());
+        entry.name = AnsiText(*lstWinsocks->item(i));
         entry.storeId = core::FixedStoreId(entry.storeId);
         entries.push_back(std::move(entry));
     }
@@ -372,10 +374,10 @@ void frmConfig::cmdEdit_Click() {
         SlotEntry(ConfigSlots[CurrentSlot], static_cast<std::size_t>(i));
     SetTag(*dialog, FromAnsi(entry.storeId));
     dialog->setWindowTitle("Edit Winsock");
-    dialog->txtName->setText(lstWinsocks->item(i)->text());
-    dialog->txtCommand->setText(FromAnsi(entry.command));
-    dialog->txtWinsock->setText(FromAnsi(entry.winsockSource));
-    dialog->txtWsock32->setText(FromAnsi(entry.wsock32Source));
+    SetAnsiText(*dialog->txtName, AnsiText(*lstWinsocks->item(i)));
+    SetAnsiText(*dialog->txtCommand, entry.command);
+    SetAnsiText(*dialog->txtWinsock, entry.winsockSource);
+    SetAnsiText(*dialog->txtWsock32, entry.wsock32Source);
     dialog->Show();
     SetMousePointer(vbDefault);
 }

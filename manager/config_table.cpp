@@ -68,6 +68,15 @@ void RemoveSlotEntry(ConfigSlot& slot, std::size_t at, std::size_t count) {
     }
 }
 
+std::vector<std::string> StoreIdsAwaitingDeletion() {
+    std::vector<std::string> waiting;
+    for (std::size_t s = 1; s < ConfigSlots.size(); ++s)
+        if (ConfigSlots[s].Free != -1)
+            waiting.insert(waiting.end(), ConfigSlots[s].RemovedStoreIds.begin(),
+                           ConfigSlots[s].RemovedStoreIds.end());
+    return waiting;
+}
+
 void KeepOpenWindowsInUse() {
     for (std::size_t slot = 1; slot < ConfigWindows.size(); ++slot)
         if (WindowOpen(ConfigWindows[slot]))

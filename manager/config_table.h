@@ -52,6 +52,9 @@ void SetSlotEntry(ConfigSlot& slot, std::size_t at, const core::ApplicationEntry
 // place, and its StoreId waits for the next save to have its copies deleted.
 void RemoveSlotEntry(ConfigSlot& slot, std::size_t at, std::size_t count);
 
+// The StoreIds whose copies the next save of a configuration in use is to delete.
+std::vector<std::string> StoreIdsAwaitingDeletion();
+
 // A configuration window that is loaded and not hidden: the user still sees it.
 bool WindowOpen(const QWidget* window);
 

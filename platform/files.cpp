@@ -166,28 +166,76 @@ void FlushFolder(const std::string& folder) {
     ::close(fd);
 }
 
-// Replaces the file at a place ReplaceablePlace gave through a new file, which fill(fd) writes,
-// and a rename.
-template <class Fill> int ReplaceWith(const std::string& path, Fill fill, Flush flush) {
+// Writes a new file beside the place, under a name no other file has, which fill(fd) fills; an
+// old file's mode is given back exactly, which the umask would have narrowed. A new file that
+// could not be written whole is removed again.
+template <class Fill>
+int WriteBeside(const std::string& path, Fill fill, Flush flush, std::string& tempPath) {
     struct stat oldInfo {};
     const bool replacing = StatPath(path, oldInfo);
-    std::string tempPath;
     const int out = CreateUniqueFile(path, tempPath);
-    if (out < 0)
+    if (out < 0) {
+        tempPath.clear();
         return ErrorFromErrno(errno);
-    // The umask narrowed the new file's mode; the old file's mode is given back exactly.
+    }
     int error =
         replacing && ::fchmod(out, oldInfo.st_mode & 0777) != 0 ? ErrorFromErrno(errno) : fill(out);
     if (error == ErrNone && flush == Flush::ToDisk && ::fsync(out) != 0)
         error = ErrorFromErrno(errno);
     if (::close(out) != 0 && error == ErrNone)
         error = ErrorFromErrno(errno);
-    if (error == ErrNone)
-        error = PutInPlace(tempPath, path, replacing);
+    if (error != ErrNone) {
+        ::unlink(tempPath.c_str());
+        tempPath.clear();
+    }
+    return error;
+}
+
+// Replaces the file at a place ReplaceablePlace gave through a new file, which fill(fd) writes,
+// and a rename.
+template <class Fill> int ReplaceWith(const std::string& path, Fill fill, Flush flush) {
+    struct stat oldInfo {};
+    const bool replacing = StatPath(path, oldInfo);
+    std::string tempPath;
+    int error = WriteBeside(path, fill, flush, tempPath);
+    if (error != ErrNone)
+        return error;
+    error = PutInPlace(tempPath, path, replacing);
     if (error != ErrNone)
         ::unlink(tempPath.c_str());
     else if (flush == Flush::ToDisk)
         FlushFolder(FolderOf(path));
+    return error;
+}
+
+// Opens the source of a copy. Only regular files are copied: a pipe would block the open or the
+// read, and a device might never end. The second check, after the open, covers a source changed
+// meanwhile.
+int OpenSource(const std::string& source, int& in) {
+    struct stat sourceStat {};
+    if (!StatPath(source, sourceStat))
+        return source.empty() || errno == ENOENT ? ErrFileNotFound : ErrorFromErrno(errno);
+    if (!S_ISREG(sourceStat.st_mode))
+        return ErrFileNotFound;
+    in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return errno == ENOENT ? ErrFileNotFound : ErrorFromErrno(errno);
+    struct stat sourceInfo {};
+    if (::fstat(in, &sourceInfo) == 0 && S_ISREG(sourceInfo.st_mode))
+        return ErrNone;
+    ::close(in);
+    return ErrFileNotFound;
+}
+
+// Copies the source into a new file beside a place ReplaceablePlace gave.
+int CopyBeside(const std::string& source, const std::string& path, Flush flush,
+               std::string& tempPath) {
+    int in = -1;
+    if (const int error = OpenSource(source, in); error != ErrNone)
+        return error;
+    const int error = WriteBeside(
+        path, [in](int out) { return CopyAll(in, out); }, flush, tempPath);
+    ::close(in);
     return error;
 }
 
@@ -221,21 +269,11 @@ int FileCopy(const std::string& source, const std::string& target, Flush flush) 
     std::string path;
     if (const int error = ReplaceablePlace(target, path); error != ErrNone)
         return error;
-    // Only regular files are copied: a pipe would block the open or the read, and a device
-    // might never end. The second check, after the open, covers a source changed meanwhile.
-    struct stat sourceStat {};
-    if (!StatPath(source, sourceStat))
-        return errno == ENOENT ? ErrFileNotFound : ErrorFromErrno(errno);
-    if (!S_ISREG(sourceStat.st_mode))
-        return ErrFileNotFound;
-    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0)
-        return errno == ENOENT ? ErrFileNotFound : ErrorFromErrno(errno);
-    struct stat sourceInfo {};
-    const int error = ::fstat(in, &sourceInfo) == 0 && S_ISREG(sourceInfo.st_mode)
-                          ? ReplaceWith(
-                                path, [in](int out) { return CopyAll(in, out); }, flush)
-                          : ErrFileNotFound;
+    int in = -1;
+    if (const int error = OpenSource(source, in); error != ErrNone)
+        return error;
+    const int error = ReplaceWith(
+        path, [in](int out) { return CopyAll(in, out); }, flush);
     ::close(in);
     return error;
 }
@@ -246,6 +284,131 @@ int WriteFileReplacing(const std::string& target, const std::string& bytes, Flus
         return error;
     return ReplaceWith(
         path, [&bytes](int out) { return WriteAll(out, bytes); }, flush);
+}
+
+namespace {
+
+// One change of ChangeFiles on its way: the place it changes, the new file written beside it,
+// and where the old file waits once it has left its place, until every change is made.
+struct PendingChange {
+    std::string path;
+    std::string newFile;
+    std::string oldFile;
+    bool existed = false;
+    enum { NotYet, Created, Exchanged, MovedAside } done = NotYet;
+};
+
+// Moves the file out of its place to a name no other file has, beside it.
+int MoveAside(PendingChange& change) {
+    const int placeholder = CreateUniqueFile(change.path, change.oldFile);
+    if (placeholder < 0) {
+        change.oldFile.clear();
+        return ErrorFromErrno(errno);
+    }
+    ::close(placeholder);
+    if (::rename(change.path.c_str(), change.oldFile.c_str()) != 0) {
+        const int error = ErrorFromErrno(errno);
+        ::unlink(change.oldFile.c_str());
+        change.oldFile.clear();
+        return error;
+    }
+    change.done = PendingChange::MovedAside;
+    return ErrNone;
+}
+
+// Gives the place its new file, or none; the old file stays beside it. A file system that
+// cannot swap names has the old file moved aside first.
+int MakeChange(PendingChange& change) {
+    if (change.newFile.empty())
+        return change.existed ? MoveAside(change) : ErrNone;
+    if (!change.existed) {
+        if (::rename(change.newFile.c_str(), change.path.c_str()) != 0)
+            return ErrorFromErrno(errno);
+        change.done = PendingChange::Created;
+        return ErrNone;
+    }
+    if (::renameat2(AT_FDCWD, change.newFile.c_str(), AT_FDCWD, change.path.c_str(),
+                    RENAME_EXCHANGE) == 0) {
+        change.oldFile = change.newFile;
+        change.done = PendingChange::Exchanged;
+        return ErrNone;
+    }
+    if (const int error = MoveAside(change); error != ErrNone)
+        return error;
+    return ::rename(change.newFile.c_str(), change.path.c_str()) == 0 ? ErrNone
+                                                                      : ErrorFromErrno(errno);
+}
+
+// Puts the old file back in its place.
+void TakeBack(const PendingChange& change) {
+    switch (change.done) {
+    case PendingChange::Created:
+        ::unlink(change.path.c_str());
+        break;
+    case PendingChange::Exchanged:
+        ::renameat2(AT_FDCWD, change.oldFile.c_str(), AT_FDCWD, change.path.c_str(),
+                    RENAME_EXCHANGE);
+        break;
+    case PendingChange::MovedAside:
+        ::rename(change.oldFile.c_str(), change.path.c_str());
+        break;
+    case PendingChange::NotYet:
+        break;
+    }
+}
+
+// The files beside the places that are left over: the old files after the changes, or the new
+// ones after they were taken back.
+void RemoveLeftOvers(const std::vector<PendingChange>& changes) {
+    for (const PendingChange& change : changes)
+        for (const std::string* file : {&change.newFile, &change.oldFile})
+            if (!file->empty())
+                ::unlink(file->c_str());
+}
+
+// The place of a change and whether there is a file in it, refused as FileCopy and Kill refuse
+// their targets.
+int CheckChange(const FileChange& change, PendingChange& pending) {
+    struct stat info {};
+    if (change.source.empty()) {
+        pending.path = change.target;
+        pending.existed = StatPath(pending.path, info);
+        return pending.existed && (!S_ISREG(info.st_mode) || IsReadOnlyFile(pending.path))
+                   ? ErrPathFileAccess
+                   : ErrNone;
+    }
+    if (const int error = ReplaceablePlace(change.target, pending.path); error != ErrNone)
+        return error;
+    pending.existed = StatPath(pending.path, info);
+    return ErrNone;
+}
+
+} // namespace
+
+int ChangeFiles(const std::vector<FileChange>& changes, Flush flush) {
+    std::vector<PendingChange> pending(changes.size());
+    int error = ErrNone;
+    for (size_t i = 0; i < changes.size() && error == ErrNone; ++i)
+        error = CheckChange(changes[i], pending[i]);
+    for (size_t i = 0; i < changes.size() && error == ErrNone; ++i)
+        if (!changes[i].source.empty())
+            error = CopyBeside(changes[i].source, pending[i].path, flush, pending[i].newFile);
+    size_t made = 0;
+    for (; made < pending.size() && error == ErrNone; ++made)
+        error = MakeChange(pending[made]);
+    if (error != ErrNone)
+        for (size_t i = made; i-- > 0;)
+            TakeBack(pending[i]);
+    RemoveLeftOvers(pending);
+    if (error != ErrNone || flush != Flush::ToDisk)
+        return error;
+    std::vector<std::string> folders;
+    for (const PendingChange& change : pending)
+        if (std::find(folders.begin(), folders.end(), FolderOf(change.path)) == folders.end())
+            folders.push_back(FolderOf(change.path));
+    for (const std::string& folder : folders)
+        FlushFolder(folder);
+    return ErrNone;
 }
 
 bool SameContents(const std::string& a, const std::string& b) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -33,6 +34,16 @@ int FileCopy(const std::string& source, const std::string& target, Flush flush =
 // Gives target exactly these bytes the same way.
 int WriteFileReplacing(const std::string& target, const std::string& bytes,
                        Flush flush = Flush::ToDisk);
+// One file of a change made as one: the target becomes a copy of the source or, when the source
+// is empty, is deleted (when it is there).
+struct FileChange {
+    std::string source;
+    std::string target;
+};
+// Makes every change or none. Targets are refused as FileCopy and Kill refuse them, before
+// anything is written; then each new file is written beside its target, and only once all are
+// written do they take their targets' places. A failure on the way puts every old file back.
+int ChangeFiles(const std::vector<FileChange>& changes, Flush flush = Flush::ToDisk);
 // True when both are regular files with the same bytes.
 bool SameContents(const std::string& a, const std::string& b);
 int MkDir(const std::string& path);

@@ -62,7 +62,7 @@ class TestFlush : public QObject {
             << "configuration" << QStringList{"configs/Test.dat.~XXXXXX~", "configs/"};
         QTest::newRow("store copies")
             << "store"
-            << QStringList{"program/Winsock/Winsock.001.~XXXXXX~", "program/Winsock/",
+            << QStringList{"program/Winsock/Winsock.001.~XXXXXX~",
                            "program/Winsock/Wsock32.001.~XXXXXX~", "program/Winsock/"};
         QTest::newRow("swap") << "swap" << QStringList{};
     }

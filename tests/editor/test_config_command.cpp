@@ -10,6 +10,9 @@ using namespace manager;
 using namespace platform;
 using namespace platform::gui;
 
+// "Grüße" as the Windows 95 program wrote it, in Windows-1252.
+constexpr char kGruesse[] = {'G', 'r', '\xfc', '\xdf', 'e', '\0'};
+
 class TestConfigCommand : public QObject {
     Q_OBJECT
 
@@ -380,6 +383,61 @@ class TestConfigCommand : public QObject {
         DeskFixture::run(QString::fromStdString(second));
         QCOMPARE(GetSetting(kAppKey, "RecentFiles", "1", ""), second);
         QCOMPARE(GetSetting(kAppKey, "RecentFiles", "2", ""), first);
+    }
+
+    // Text that is not UTF-8 (Windows-1252 from the Windows 95 program, or bytes that fit no
+    // encoding) shows as Windows-1252; opened and saved unchanged, the file keeps every byte.
+    void eightBitTextComesBackByteForByte_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Windows-1252 e acute") << QByteArray("Caf\xe9") << QString::fromUtf8("Café");
+        QTest::newRow("Windows-1252 u umlaut, sharp s")
+            << QByteArray(kGruesse) << QString::fromUtf8("Grüße");
+        QTest::newRow("Windows-1252 euro and curly quotes")
+            << QByteArray("\x80 5, \x93ok\x94") << QString::fromUtf8("€ 5, “ok”");
+        QTest::newRow("a byte Windows-1252 leaves out")
+            << QByteArray("A\x81") << QString::fromUtf16(u"A\u0081");
+        QTest::newRow("UTF-8 cut short") << QByteArray("Caf\xc3") << QString::fromUtf8("CafÃ");
+        QTest::newRow("a UTF-16 half in UTF-8")
+            << QByteArray("\xed\xa0\x80") << QString::fromUtf8("í\u00a0€");
+        QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9") << QString::fromUtf8("Café");
+    }
+    void eightBitTextComesBackByteForByte() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        const std::string text = bytes.toStdString();
+        const std::string path =
+            w->config("eight.dat",
+                      {{text, "C:\\" + text + ".EXE", "C:\\" + text + "\\WINSOCK.DLL", "001", text},
+                       DeskFixture::Entry("Plain", "002")},
+                      text);
+        const QByteArray before = Sandbox::read(path);
+        DeskFixture::run(QString::fromStdString(path));
+        editor::frmConfig* window = DeskFixture::current();
+        QCOMPARE(window->txtName->text(), shown);
+        QCOMPARE(Items(window), QStringList({shown, "Plain"}));
+        DeskFixture::run("SAVE");
+        QCOMPARE(Sandbox::read(path), before);
+    }
+
+    // What the user typed is written as UTF-8; the fields left alone keep their bytes.
+    void aTypedNameIsWrittenAsUtf8() {
+        const std::string path =
+            w->config("eight.dat", {DeskFixture::Entry(kGruesse, "001")}, "Caf\xe9");
+        DeskFixture::run(QString::fromStdString(path));
+        editor::frmConfig* window = DeskFixture::current();
+        window->txtName->selectAll();
+        QTest::keyClicks(window->txtName, "Cr");
+        QTest::sendKeyEvent(QTest::Click, window->txtName, Qt::Key_Egrave, QString::fromUtf8("è"),
+                            Qt::NoModifier);
+        QTest::keyClicks(window->txtName, "me");
+        QCOMPARE(window->txtName->text(), QString::fromUtf8("Crème"));
+        DeskFixture::run("SAVE");
+        const core::ConfigReading saved = core::ReadConfigFile(path);
+        QCOMPARE(saved.name, "Cr\xc3\xa8me");
+        QCOMPARE(saved.entries,
+                 std::vector<core::ApplicationEntry>({DeskFixture::Entry(kGruesse, "001")}));
+        QCOMPARE(editor::ConfigCaption("C:\\CONFIGS\\Caf\xe9.dat"), QString::fromUtf8("Café.dat"));
     }
 
     void aNameTheFormatCannotHoldIsNotSaved() {

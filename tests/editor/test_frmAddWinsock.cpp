@@ -29,6 +29,9 @@ bool NoButtonDown(const QWidget& window) {
     return true;
 }
 
+// "Grüße" as the Windows 95 program wrote it, in Windows-1252.
+constexpr char kGruesse[] = {'G', 'r', '\xfc', '\xdf', 'e', '\0'};
+
 } // namespace
 
 class TestFrmAddWinsock : public QObject {
@@ -650,6 +653,101 @@ class TestFrmAddWinsock : public QObject {
         QVERIFY(QString::fromStdString(answers.shown[0].text).contains("999"));
         QCOMPARE(window->lstWinsocks->count(), 0);
         QCOMPARE(stored("Winsock.001"), "x");
+    }
+
+    // A removed entry whose copies had already gone waits for the next save to delete them. A
+    // new application must not get its number, in the same window or in another, or that save
+    // would delete the new application's copy.
+    void aNumberWaitingForDeletionIsNotHandedOut_data() {
+        QTest::addColumn<bool>("otherWindow");
+        QTest::newRow("same window") << false;
+        QTest::newRow("another window") << true;
+    }
+    void aNumberWaitingForDeletionIsNotHandedOut() {
+        QFETCH(bool, otherWindow);
+        Sandbox::write(w->box.storeFolder() + "/Winsock.001", "ws A");
+        const std::string path = w->config(
+            "two.dat", {DeskFixture::Entry("Alpha", "001"), DeskFixture::Entry("Beta", "002")});
+        DeskFixture::run(QString::fromStdString(path));
+        frmConfig* removing = DeskFixture::current();
+        removing->lstWinsocks->setCurrentRow(1);
+        QTest::mouseClick(removing->cmdRemove, Qt::LeftButton);
+
+        frmConfig* adding = otherWindow ? newConfig() : removing;
+        frmAddWinsock* d = add(adding);
+        fill(d, "Mail", "mail.exe", source("winsock.dll", "ws Mail"));
+        ShortcutPerson person;
+        save(d);
+        const std::string mail =
+            DeskFixture::slot(Tag(*adding).toInt()).StoreIds[otherWindow ? 0 : 1];
+        QCOMPARE(mail, "003");
+
+        ScriptedFileChooser chooser({ScriptedFileChooser::Choose(w->box.file("mail.dat"))});
+        for (frmConfig* window : {adding, removing}) {
+            window->Form_Activate();
+            DeskFixture::run("SAVE");
+        }
+        QCOMPARE(stored("Winsock." + mail), "ws Mail");
+        QCOMPARE(stored("Winsock.001"), "ws A");
+    }
+
+    // One Save's store update is all or nothing: when the wsock32 side fails, the new winsock
+    // copy does not stay beside the old wsock32 copy.
+    void aFailedEditLeavesBothOldCopies_data() {
+        QTest::addColumn<bool>("newWsock32");
+        QTest::newRow("the new wsock32 copy is refused") << true;
+        QTest::newRow("the old wsock32 copy cannot go") << false;
+    }
+    void aFailedEditLeavesBothOldCopies() {
+        QFETCH(bool, newWsock32);
+        frmConfig* window = twoApps();
+        const std::string oldWinsock = DeskFixture::slot(CurrentSlot).WinsockFiles[1];
+        QCOMPARE(SetAttr(w->box.storeFolder() + "/Wsock32.002", vbReadOnly), 0);
+        frmAddWinsock* d = edit(window, 1);
+        d->txtWinsock->setText(QString::fromStdString(source("b2/winsock.dll", "ws B2")));
+        d->txtWsock32->setText(
+            newWsock32 ? QString::fromStdString(source("b2/wsock32.dll", "w32 B2")) : QString());
+        ScriptedMsgBox answers;
+        save(d);
+        QCOMPARE(titles(answers), std::vector<std::string>{"Application Not Saved"});
+        QVERIFY(QString::fromStdString(answers.shown[0].text).contains("Error 75"));
+        QCOMPARE(stored("Winsock.002"), "old ws B");
+        QCOMPARE(stored("Wsock32.002"), "old w32 B");
+        QCOMPARE(QDir(QString::fromStdString(w->box.storeFolder())).entryList(QDir::Files),
+                 QStringList({"Winsock.001", "Winsock.002", "Wsock32.002"}));
+        QCOMPARE(DeskFixture::slot(CurrentSlot).WinsockFiles[1], oldWinsock);
+        QCOMPARE(dialog(), d);
+    }
+
+    // Windows-1252 names and paths, as the Windows 95 program wrote them: the edit shows them,
+    // a box left alone gives back its bytes (the source file is found under its own name), and
+    // what was typed is written as UTF-8.
+    void editKeepsTheBytesOfTheBoxesLeftAlone() {
+        QDir().mkpath(w->box.path("sources"));
+        const std::string winsock = w->box.file("sources") + "/Caf\xe9.dll";
+        QCOMPARE(WriteFileReplacing(winsock, "ws Caf\xe9"), 0);
+        const std::string path =
+            w->config("cafe.dat", {{"Caf\xe9", "C:\\CAF\xc9\\CAFE.EXE", winsock, "001", ""},
+                                   {kGruesse, "gruesse.exe", winsock, "002", ""}});
+        DeskFixture::run(QString::fromStdString(path));
+        frmConfig* window = DeskFixture::current();
+        frmAddWinsock* d = edit(window, 0);
+        QCOMPARE(d->txtName->text(), QString::fromUtf8("Café"));
+        QCOMPARE(d->txtCommand->text(), QString::fromUtf8("C:\\CAFÉ\\CAFE.EXE"));
+        QCOMPARE(d->txtWinsock->text(),
+                 QString::fromStdString(w->box.file("sources")) + QString::fromUtf8("/Café.dll"));
+        d->txtCommand->setText(QString::fromUtf8("C:\\CAFÉ\\NEU.EXE"));
+        ScriptedMsgBox answers;
+        save(d);
+        QCOMPARE(titles(answers), std::vector<std::string>{});
+        QCOMPARE(stored("Winsock.001"), "ws Caf\xe9");
+        DeskFixture::run("SAVE");
+        const core::ConfigReading saved = core::ReadConfigFile(path);
+        QCOMPARE(saved.entries.size(), size_t(2));
+        QCOMPARE(saved.entries[0].name, "Caf\xe9");
+        QCOMPARE(saved.entries[0].command, "C:\\CAF\xc3\x89\\NEU.EXE");
+        QCOMPARE(saved.entries[0].winsockSource, winsock);
+        QCOMPARE(saved.entries[1].name, kGruesse);
     }
 };
 

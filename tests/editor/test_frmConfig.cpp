@@ -328,6 +328,40 @@ class TestFrmConfig : public QObject {
         QCOMPARE(saved.entries[1], DeskFixture::Entry("Gamma", "003"));
     }
 
+    // The old file still names the removed entry: saved under another name, its copies stay,
+    // and a later save of the new file leaves them too.
+    void saveAsAfterARemoveKeepsTheCopiesTheOldFileNames() {
+        frmConfig* window = threeApps();
+        const std::string old = DeskFixture::slot(1).FileName;
+        const QByteArray before = Sandbox::read(old);
+        select(window, 1);
+        window->cmdRemove->click();
+        const std::string renamed = w->box.file("renamed.dat");
+        ScriptedFileChooser chooser({ScriptedFileChooser::Choose(renamed)});
+        DeskFixture::run("SAVEAS");
+        QCOMPARE(DeskFixture::slot(1).FileName, renamed);
+        QCOMPARE(core::ReadConfigFile(renamed).entries.size(), size_t(2));
+        QCOMPARE(Sandbox::read(old), before);
+        DeskFixture::run("SAVE");
+        QCOMPARE(Sandbox::read(w->box.storeFolder() + "/Winsock.002"), "winsock 002");
+        QCOMPARE(Sandbox::read(w->box.storeFolder() + "/Wsock32.002"), "wsock32 002");
+    }
+
+    // Two entries of one file share a number; removing one must not take the other's copies.
+    void aSaveKeepsTheCopiesItsFileStillNames() {
+        w->stored("002");
+        const std::string path = w->config("twice.dat", {DeskFixture::Entry("Beta", "002"),
+                                                         DeskFixture::Entry("Beta too", "002")});
+        DeskFixture::run(QString::fromStdString(path));
+        frmConfig* window = DeskFixture::current();
+        select(window, 0);
+        window->cmdRemove->click();
+        DeskFixture::run("SAVE");
+        QCOMPARE(core::ReadConfigFile(path).entries,
+                 std::vector<core::ApplicationEntry>({DeskFixture::Entry("Beta too", "002")}));
+        QCOMPARE(Sandbox::read(w->box.storeFolder() + "/Winsock.002"), "winsock 002");
+    }
+
     void aClickInAnotherWindowMakesItCurrentFirst() {
         frmConfig* three = threeApps();
         DeskFixture::run(
