@@ -132,6 +132,40 @@ class TestWinsockStore : public QObject {
         QCOMPARE(QString::fromStdString(AllocateStoreId()), expected);
     }
 
+    // A number waiting for the deletion of its copies is not free, with or without its copies.
+    void allocateStoreIdPassesOverNumbersWaitingForDeletion() {
+        Store store;
+        store.stored("Winsock.001");
+        store.stored("Winsock.003");
+        QCOMPARE(AllocateStoreId({"002", "003"}), std::string("004"));
+        QCOMPARE(AllocateStoreId({"004"}), std::string("002"));
+    }
+
+    // Both copies change, or neither: a wsock32 side that fails leaves the old winsock copy.
+    void copyToStoreChangesBothCopiesOrNeither() {
+        Store store;
+        store.stored("Winsock.004", "old winsock");
+        store.stored("Wsock32.004", "old wsock32");
+        Sandbox::write(store.file("w.dll"), "winsock");
+        Sandbox::write(store.file("w32.dll"), "wsock32");
+        QCOMPARE(CopyToStore("004", store.file("w.dll"), store.file("gone.dll")),
+                 int(ErrFileNotFound));
+        QCOMPARE(SetAttr(StoredWsock32Path("004"), vbReadOnly), 0);
+        QCOMPARE(CopyToStore("004", store.file("w.dll"), store.file("w32.dll")),
+                 int(ErrPathFileAccess));
+        QCOMPARE(CopyToStore("004", store.file("w.dll"), "", OldWsock32::Delete),
+                 int(ErrPathFileAccess));
+        QCOMPARE(Sandbox::read(StoredWinsockPath("004")), QByteArray("old winsock"));
+        QCOMPARE(Sandbox::read(StoredWsock32Path("004")), QByteArray("old wsock32"));
+
+        QCOMPARE(SetAttr(StoredWsock32Path("004"), vbNormal), 0);
+        QCOMPARE(CopyToStore("004", store.file("w.dll"), "", OldWsock32::Delete), 0);
+        QCOMPARE(Sandbox::read(StoredWinsockPath("004")), QByteArray("winsock"));
+        QVERIFY(!FileExists(StoredWsock32Path("004")));
+        QCOMPARE(QDir(QString::fromStdString(store.storeFolder())).entryList(QDir::Files),
+                 QStringList{"Winsock.004"});
+    }
+
     void fullStoreGivesNoNumber() {
         Store store;
         for (int n = 1; n <= 999; ++n)

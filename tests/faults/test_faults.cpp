@@ -1,8 +1,10 @@
 // Faults on real files: what happens to the System folder, the store and a configuration when
-// the file system refuses, fills up, or changes underneath a swap.
+// the file system refuses, fills up, or changes underneath a swap or a save.
 
+#include "config_windows.h"
 #include "core/config_file.h"
 #include "core/winsock_store.h"
+#include "editor/frmAddWinsock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "sandbox.h"
@@ -221,7 +223,40 @@ class TestFaults : public QObject {
         QCOMPARE(QDir(store.path("system")).entryList(QDir::Files),
                  (QStringList{"Winsock.dll", "Wsock32.dll"}));
     }
+
+    // The store fills up halfway through an edit's two copies: the application keeps both its
+    // old stored copies, nothing new is left in the store, and the dialog says why.
+    void editOntoAFullStoreChangesNeitherCopy() {
+        manager::LoadAssets();
+        DeskFixture desk;
+        Mount small("tmpfs", desk.box.storeFolder(), "tmpfs", 0, "size=64k");
+        REQUIRE_MOUNT(small);
+        const std::string store = desk.box.storeFolder();
+        Sandbox::write(store + "/Winsock.001", "old winsock");
+        Sandbox::write(store + "/Wsock32.001", "old wsock32");
+        Sandbox::write(desk.box.file("winsock.dll"), QByteArray(8000, 'W'));
+        Sandbox::write(desk.box.file("wsock32.dll"), QByteArray(256000, 'w'));
+        DeskFixture::run(QString::fromStdString(
+            desk.config("one.dat", {{"Mail", "mail.exe", "old.dll", "001", "old32.dll"}})));
+        editor::frmConfig* window = DeskFixture::current();
+        window->lstWinsocks->setCurrentRow(0);
+        window->cmdEdit->click();
+        auto* dialog = FindLoaded<editor::frmAddWinsock>("frmAddWinsock");
+        QVERIFY(dialog);
+        dialog->txtWinsock->setText(desk.box.path("winsock.dll"));
+        dialog->txtWsock32->setText(desk.box.path("wsock32.dll"));
+        ScriptedMsgBox person;
+        dialog->cmdSave->click();
+        QCOMPARE(person.shown.size(), size_t(1));
+        QCOMPARE(person.shown[0].title, std::string("Application Not Saved"));
+        QVERIFY(QString::fromStdString(person.shown[0].text).contains("Error 61"));
+        QCOMPARE(Sandbox::read(store + "/Winsock.001"), QByteArray("old winsock"));
+        QCOMPARE(Sandbox::read(store + "/Wsock32.001"), QByteArray("old wsock32"));
+        QCOMPARE(QDir(QString::fromStdString(store)).entryList(QDir::Files),
+                 (QStringList{"Winsock.001", "Wsock32.001"}));
+        QCOMPARE(DeskFixture::slot(manager::CurrentSlot).WinsockFiles[0], std::string("old.dll"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestFaults)
+QTEST_MAIN(TestFaults)
 #include "test_faults.moc"

@@ -81,6 +81,51 @@ class TestFiles : public QObject {
         QCOMPARE(QDir(sandbox.path("system")).entryList(QDir::Files), QStringList{"b"});
     }
 
+    // Files changed as one: every change is made, or none. The store holds "a" (old A) and "b"
+    // (old B); the changes copy new A over "a", copy new C to "c" and delete "b", and the case
+    // spoils one of them first.
+    void changeFilesMakesEveryChangeOrNone_data() {
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<int>("error");
+        QTest::newRow("nothing spoilt") << "" << 0;
+        QTest::newRow("the file to delete is read-only") << "read-only b" << int(ErrPathFileAccess);
+        QTest::newRow("a target is read-only") << "read-only a" << int(ErrPathFileAccess);
+        QTest::newRow("a target is a folder") << "folder c" << int(ErrPathFileAccess);
+        QTest::newRow("the last source has gone") << "no source C" << int(ErrFileNotFound);
+    }
+    void changeFilesMakesEveryChangeOrNone() {
+        QFETCH(QString, spoil);
+        QFETCH(int, error);
+        Sandbox sandbox;
+        const QString store = sandbox.path("system");
+        const auto in = [&](const char* name) { return (store + "/" + name).toStdString(); };
+        Sandbox::write(in("a"), "old A");
+        Sandbox::write(in("b"), "old B");
+        Sandbox::write(sandbox.file("new A"), "new A");
+        Sandbox::write(sandbox.file("new C"), "new C");
+        if (spoil.startsWith("read-only"))
+            QCOMPARE(SetAttr(in(spoil.endsWith('a') ? "a" : "b"), vbReadOnly), 0);
+        if (spoil == "folder c")
+            QVERIFY(QDir(store).mkdir("c"));
+        if (spoil == "no source C")
+            QCOMPARE(Kill(sandbox.file("new C")), 0);
+
+        QCOMPARE(ChangeFiles({{sandbox.file("new A"), in("a")},
+                              {"", in("b")},
+                              {sandbox.file("new C"), in("c")}}),
+                 error);
+        const QStringList left = QDir(store).entryList(QDir::Files);
+        if (error == 0) {
+            QCOMPARE(left, (QStringList{"a", "c"}));
+            QCOMPARE(Sandbox::read(in("a")), QByteArray("new A"));
+            QCOMPARE(Sandbox::read(in("c")), QByteArray("new C"));
+        } else {
+            QCOMPARE(left, (QStringList{"a", "b"}));
+            QCOMPARE(Sandbox::read(in("a")), QByteArray("old A"));
+            QCOMPARE(Sandbox::read(in("b")), QByteArray("old B"));
+        }
+    }
+
     // A link to the file is kept, and the file it leads to gets the bytes, in its own folder;
     // nothing is left behind in either folder.
     void replacingWritesThroughLinks_data() {
