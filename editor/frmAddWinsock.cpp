@@ -159,10 +159,13 @@ void frmAddWinsock::Show() {
     opener_ = ConfigWindow(manager::CurrentSlot);
     openerSlot_ = manager::CurrentSlot;
     QWidget* frame = parentWidget();
+    const bool opening = frame->isHidden();
     frame->show();
     manager::MainWindow()->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame));
-    // The person types into the first box of the page shown, unless a box already has the focus.
-    if (!isAncestorOf(QApplication::focusWidget()))
+    // The person types into the first box of the page shown. Activation in an active main
+    // window focuses the frame's first control, the tab strip, so an opening dialog moves the
+    // focus on from there; one opened again keeps a box that has the focus.
+    if (opening || !isAncestorOf(QApplication::focusWidget()))
         (picAdd(1)->isVisible() ? txtName : txtWinsock)->setFocus();
 }
 

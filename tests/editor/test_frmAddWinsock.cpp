@@ -307,6 +307,15 @@ class TestFrmAddWinsock : public QObject {
         QCOMPARE(DeskFixture::slot(CurrentSlot).StoreIds, std::vector<std::string>({"001", "002"}));
     }
 
+    // In an active main window, activating the dialog's frame focuses its tab strip first.
+    void opensWithTheFocusInTheNameBoxOfAnActiveMainWindow() {
+        w->main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->main));
+        frmAddWinsock* d = add(newConfig());
+        QVERIFY(d);
+        QCOMPARE(QApplication::focusWidget(), d->txtName);
+    }
+
     void cancelAndCloseBoxChangeNothing_data() {
         QTest::addColumn<bool>("closeBox");
         QTest::newRow("cancel") << false;
