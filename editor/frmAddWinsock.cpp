@@ -21,7 +21,6 @@
 #include "platform/pointer.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -85,6 +84,8 @@ frmAddWinsock::frmAddWinsock() {
     setFixedSize(TwipsToPixels(kWidthTwips), TwipsToPixels(kHeightTwips));
     BuildControls();
     PreviewKeys(*this);
+    // The close box closes the frame, which is deleted and takes the dialog with it; a close
+    // question alone, as Exit and Close All ask it, unloads nothing.
     AddFixedChild(*manager::MainWindow()->mdiArea, *this, true);
     Form_Load();
 }
@@ -240,11 +241,6 @@ void frmAddWinsock::cmdBrowse_Click(int index) {
 }
 
 void frmAddWinsock::cmdCancel_Click() {
-    Unload(this);
-}
-
-void frmAddWinsock::closeEvent(QCloseEvent* event) {
-    event->accept();
     Unload(this);
 }
 

@@ -63,7 +63,6 @@ class frmAddWinsock : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
   private:
     frmAddWinsock();

@@ -341,6 +341,25 @@ class TestFrmAddWinsock : public QObject {
         QCOMPARE(add(window)->txtName->text(), "");
     }
 
+    // Exit asks the dialog before a changed configuration opened after it; Cancel there keeps
+    // the dialog too, with what was typed. Its close box still unloads it.
+    void cancelledExitKeepsTheDialog() {
+        frmAddWinsock* d = add(newConfig());
+        d->txtName->setText("Mail");
+        newConfig()->txtName->setText("Home");
+        ScriptedMsgBox answers({vbCancel});
+        QVERIFY(!w->main->close());
+        DestroyUnloadedWindows();
+        QCOMPARE(titles(answers), std::vector<std::string>{"Save Changes"});
+        QCOMPARE(dialog(), d);
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->txtName->text(), "Mail");
+
+        d->parentWidget()->close();
+        DestroyUnloadedWindows();
+        QVERIFY(!dialog());
+    }
+
     void addWhileEditingAddsASecondApplication() {
         frmConfig* window = twoApps();
         edit(window, 1);
