@@ -3,8 +3,11 @@
 #include "errors.h"
 #include "files.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -92,6 +95,59 @@ std::string FolderPart(const std::string& path) {
     return cut > 1 ? path.substr(0, cut - 1) : path.substr(0, cut);
 }
 
+// Where a shortcut goes: the menu's programs folder or the desktop folder, and the folder that
+// its groups name inside it; empty folders when it names none.
+struct Place {
+    std::string base;
+    std::string folder;
+    bool onDesktop = false;
+};
+
+Place ShortcutPlace(const std::string& folder) {
+    std::vector<std::string> segments = PathSegments(folder);
+    Place place;
+    if (segments.size() >= 3 && segments[0] == ".." && segments[1] == ".." &&
+        segments[2] == "Desktop") {
+        place.onDesktop = true;
+        place.base = XdgFolder("XDG_DESKTOP_DIR", "Desktop");
+        segments.erase(segments.begin(), segments.begin() + 3);
+    } else {
+        place.base = XdgFolder("XDG_DATA_HOME", ".local/share");
+        if (!place.base.empty())
+            place.base += "/applications";
+    }
+    if (place.base.empty())
+        return {};
+    place.folder = place.base;
+    for (const std::string& segment : segments) {
+        if (LeadsOutside(segment))
+            return {};
+        place.folder += kNativeSeparator + segment;
+    }
+    return place;
+}
+
+// A writer makes a missing XDG base folder, and each missing folder above it, for its owner
+// alone.
+bool MakeBaseFolder(const std::string& folder) {
+    for (std::string::size_type cut = folder.find('/', 1);; cut = folder.find('/', cut + 1)) {
+        const std::string part = folder.substr(0, cut);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (cut == std::string::npos)
+            return FolderExists(folder);
+    }
+}
+
+// Desktops start an entry from the desktop folder only when it may be executed.
+bool MakeExecutable(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    const mode_t mode = info.st_mode & 07777;
+    return ::chmod(path.c_str(), mode | ((mode & 0444) >> 2)) == 0;
+}
+
 } // namespace
 
 std::string ExecArgument(const std::string& argument) {
@@ -108,31 +164,17 @@ std::string ExecArgument(const std::string& argument) {
 }
 
 std::string ShortcutFolder(const std::string& folder) {
-    std::vector<std::string> segments = PathSegments(folder);
-    std::string place;
-    if (segments.size() >= 3 && segments[0] == ".." && segments[1] == ".." &&
-        segments[2] == "Desktop") {
-        place = XdgFolder("XDG_DESKTOP_DIR", "Desktop");
-        segments.erase(segments.begin(), segments.begin() + 3);
-    } else {
-        place = XdgFolder("XDG_DATA_HOME", ".local/share");
-        if (!place.empty())
-            place += "/applications";
-    }
-    if (place.empty())
-        return {};
-    for (const std::string& segment : segments) {
-        if (LeadsOutside(segment))
-            return {};
-        place += kNativeSeparator + segment;
-    }
-    return place;
+    return ShortcutPlace(folder).folder;
 }
 
 std::int32_t fCreateShellLink(const std::string& folder, const std::string& name,
                               const std::string& target, const std::string& arguments) {
-    const std::string place = ShortcutFolder(folder);
-    if (place.empty() || !IsShortcutName(name) || !FolderExists(place))
+    const Place place = ShortcutPlace(folder);
+    if (place.folder.empty() || !IsShortcutName(name))
+        return 0;
+    // A fresh account has no menu folder yet; a group inside it must already exist.
+    if (!FolderExists(place.folder) &&
+        !(place.folder == place.base && !place.onDesktop && MakeBaseFolder(place.base)))
         return 0;
     const std::string entry =
         "[Desktop Entry]\n"
@@ -141,8 +183,10 @@ std::int32_t fCreateShellLink(const std::string& folder, const std::string& name
         EntryValue(name) + "\nExec=" + ExecArgument(target) + " " + ExecArgument(arguments) +
         "\nIcon=" + EntryValue(FolderPart(target) + kNativeSeparator + kIconFile) +
         "\nTerminal=false\n";
-    return WriteFileReplacing(place + kNativeSeparator + name + ".desktop", entry) == ErrNone ? 1
-                                                                                              : 0;
+    const std::string path = place.folder + kNativeSeparator + name + ".desktop";
+    if (WriteFileReplacing(path, entry) != ErrNone)
+        return 0;
+    return !place.onDesktop || MakeExecutable(path) ? 1 : 0;
 }
 
 } // namespace platform

@@ -107,6 +107,71 @@ class TestShellLink : public QObject {
         QCOMPARE(allFiles(), QStringList());
     }
 
+    // A fresh account has no menu folder yet: it is made, with each missing folder above it,
+    // for the owner alone; a group inside it must still exist.
+    void freshAccountGetsItsMenuFolder_data() {
+        QTest::addColumn<QString>("dataHome");
+        QTest::addColumn<QStringList>("made");
+        QTest::newRow("data folder named") << "fresh/data" << QStringList{"fresh", "fresh/data"};
+        QTest::newRow("home alone") << "" << QStringList{"home/.local", "home/.local/share"};
+    }
+    void freshAccountGetsItsMenuFolder() {
+        QFETCH(QString, dataHome);
+        QFETCH(QStringList, made);
+        QVERIFY(QDir(dir->path()).mkdir("home"));
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", dir->filePath("home").toLocal8Bit());
+        if (dataHome.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", dir->filePath(dataHome).toLocal8Bit());
+        const QString applications = made.back() + "/applications";
+        made << applications;
+
+        const int missingGroup = fCreateShellLink("Internet", "Mail", "/opt/q/Quillstart", "m");
+        const bool nothingMade = !QFileInfo::exists(dir->filePath(made.front()));
+        const int result = fCreateShellLink("", "Mail", "/opt/q/Quillstart", "mail.exe");
+        qputenv("HOME", home);
+        QCOMPARE(missingGroup, 0);
+        QVERIFY(nothingMade);
+        QCOMPARE(result, 1);
+        QVERIFY(QFile::exists(dir->filePath(applications + "/Mail.desktop")));
+        for (const QString& folder : made)
+            QCOMPARE(QFileInfo(dir->filePath(folder)).permissions(),
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                         QFile::WriteUser | QFile::ExeUser);
+    }
+
+    void missingDesktopIsNotMade() {
+        QVERIFY(QDir(desktop()).removeRecursively());
+        QCOMPARE(fCreateShellLink("..\\..\\Desktop", "Mail", "/opt/q/Quillstart", "mail.exe"), 0);
+        QVERIFY(!QFileInfo::exists(desktop()));
+    }
+
+    // Desktops start an entry from the desktop only when it may be executed.
+    void desktopEntryMayBeExecuted_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("executable");
+        QTest::newRow("start menu") << ""
+                                    << "data/applications/Mail.desktop" << false;
+        QTest::newRow("desktop") << "..\\..\\Desktop"
+                                 << "Desktop/Mail.desktop" << true;
+        QTest::newRow("desktop group") << "..\\..\\Desktop\\Tools"
+                                       << "Desktop/Tools/Mail.desktop" << true;
+    }
+    void desktopEntryMayBeExecuted() {
+        QFETCH(QString, folder);
+        QFETCH(QString, entry);
+        QFETCH(bool, executable);
+        QCOMPARE(fCreateShellLink(folder.toStdString(), "Mail", "/opt/q/Quillstart", "mail.exe"),
+                 1);
+        const QFile::Permissions permissions = QFileInfo(dir->filePath(entry)).permissions();
+        QVERIFY(permissions & QFile::ReadOwner);
+        QVERIFY(permissions & QFile::WriteOwner);
+        QCOMPARE(bool(permissions & QFile::ExeOwner), executable);
+    }
+
     void noHomeAndNoDataFolderGivesNoShortcut() {
         const QByteArray home = qgetenv("HOME");
         qunsetenv("XDG_DATA_HOME");
