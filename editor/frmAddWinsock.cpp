@@ -174,11 +174,19 @@ void frmAddWinsock::tabAdd_Click() {
     int selected = 1;
     while (selected < tabAdd->TabCount() && !tabAdd->Selected(selected))
         ++selected;
+    QWidget* focusPage = nullptr;
+    for (int page = picAdd.LBound(); page <= picAdd.UBound(); ++page)
+        if (picAdd(page)->isAncestorOf(QApplication::focusWidget()))
+            focusPage = picAdd(page);
     if (selected != 1 && picAdd(1)->isVisible())
         picAdd(1)->hide();
     if (selected != 2 && picAdd(2)->isVisible())
         picAdd(2)->hide();
     picAdd(selected)->show();
+    // A box on the page just hidden hands the focus to the first box of the page shown, where
+    // the person goes on typing, rather than to whichever button comes next.
+    if (focusPage && focusPage->isHidden())
+        (selected == 1 ? txtName : txtWinsock)->setFocus();
 }
 
 bool frmAddWinsock::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift) {

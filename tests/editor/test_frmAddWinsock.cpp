@@ -418,6 +418,32 @@ class TestFrmAddWinsock : public QObject {
             QCOMPARE(d->txtName->text(), "kept");
     }
 
+    // A switch from the keyboard takes the focus along from a box of the page it hides.
+    void focusFollowsThePageFromAHiddenBox_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focusAfter");
+        QTest::newRow("Alt+W from the command") << "txtCommand" << int(Qt::Key_W) << "txtWinsock";
+        QTest::newRow("Alt+P from the wsock32") << "txtWsock32" << int(Qt::Key_P) << "txtName";
+        QTest::newRow("Alt+P on its own page") << "txtCommand" << int(Qt::Key_P) << "txtCommand";
+        QTest::newRow("Alt+W from Save") << "cmdSave" << int(Qt::Key_W) << "cmdSave";
+    }
+    void focusFollowsThePageFromAHiddenBox() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(QString, focusAfter);
+        w->main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->main));
+        frmAddWinsock* d = add(newConfig());
+        QWidget* target = d->findChild<QWidget*>(focus);
+        QVERIFY(target);
+        d->tabAdd->Select(target->parentWidget() == d->picAdd(2) ? 2 : 1);
+        target->setFocus();
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), d->findChild<QWidget*>(focusAfter));
+    }
+
     void tabClickShowsExactlyOnePage() {
         frmAddWinsock* d = add(newConfig());
         QTabBar* tabs = d->tabAdd->Tabs();
