@@ -1,0 +1,356 @@
+"""Quilldesk and Quillstart used from outside, as a person meets them on a desktop.
+
+Run alone: /usr/bin/python3 tests/desktop/test_quilldesk.py [-v] [Case.test_name]
+QUILLET_PROGRAMS names the built programs' folder (build/bin by default) and
+QUILLET_DESKTOP_FAILURES where the screenshot of each failure goes.
+"""
+
+import functools
+import os
+import re
+import stat
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import Account, Desktop, end_processes, missing_tools, wait_for  # noqa: E402
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+PROGRAMS = os.environ.get("QUILLET_PROGRAMS", os.path.join(SOURCE, "build", "bin"))
+FAILURES = os.environ.get("QUILLET_DESKTOP_FAILURES",
+                          os.path.join(SOURCE, "build", "tests", "desktop"))
+
+DESKTOP = None
+# The reader of the accessibility tree, imported once the session bus it reads is there.
+a11y = None
+
+
+def setUpModule():
+    missing = missing_tools()
+    if missing:
+        raise AssertionError("the desktop suite cannot run without: " + ", ".join(missing))
+    for program in ("Quilldesk", "Quillstart", "QilHelp", "qilmsgbox"):
+        if not os.access(os.path.join(PROGRAMS, program), os.X_OK):
+            raise AssertionError(f"no built {program} in {PROGRAMS}")
+    global DESKTOP, a11y
+    os.makedirs(FAILURES, exist_ok=True)
+    for old in os.listdir(FAILURES):
+        if old.endswith(".png"):
+            os.remove(os.path.join(FAILURES, old))
+    DESKTOP = Desktop()
+    try:
+        DESKTOP.start()
+    except BaseException:
+        DESKTOP.stop()
+        raise
+    import accessible
+    a11y = accessible
+
+
+def tearDownModule():
+    if DESKTOP:
+        DESKTOP.stop()
+
+
+def _screenshot_on_failure(test):
+    @functools.wraps(test)
+    def run(self):
+        try:
+            test(self)
+        except BaseException:
+            shot = os.path.join(FAILURES, f"{type(self).__name__}.{test.__name__}.png")
+            DESKTOP.screenshot(shot)
+            print(f"\nscreenshot of the failure: {shot}", file=sys.stderr)
+            raise
+    return run
+
+
+class DesktopCase(unittest.TestCase):
+    """Each test is a fresh account with Quilldesk started and its main window active."""
+
+    def __init_subclass__(cls, **options):
+        super().__init_subclass__(**options)
+        for name, member in list(vars(cls).items()):
+            if name.startswith("test") and callable(member):
+                setattr(cls, name, _screenshot_on_failure(member))
+
+    def setUp(self):
+        self.account = Account(DESKTOP, PROGRAMS)
+        self.addCleanup(end_processes, DESKTOP.keep)
+        self.quilldesk = self.start_program("Quilldesk")
+        self.main = a11y.wait_find(self.quilldesk, a11y.FRAME, "Quillet")
+        self.wait_active("Quillet")
+
+    def start_program(self, program, *arguments):
+        process = self.account.start(program, *arguments)
+        return self.application(program, process.pid)
+
+    def application(self, name, pid=None):
+        """The running program of this name on the accessibility bus (the one with this process
+        id, when given)."""
+        def found():
+            for app in a11y.desktop_apps():
+                try:
+                    if app.name == name and (pid is None or app.get_process_id() == pid):
+                        app.set_cache_mask(a11y.Atspi.Cache.NONE)
+                        return app
+                except Exception:
+                    continue
+            return None
+        return wait_for(found, f"{name} on the accessibility bus")
+
+    def wait_active(self, title):
+        wait_for(lambda: DESKTOP.active_window_name() == title,
+                 f"the window {title!r} to be active")
+
+    def window(self, title):
+        """A child window of the main window, once it is shown."""
+        return a11y.wait_find(self.main, a11y.FRAME, title,
+                                   f"the window {title!r} shown")
+
+    def box(self, parent, name):
+        return a11y.wait_find(parent, a11y.TEXT, name,
+                                   f"the box {name!r} shown")
+
+    def wait_text(self, box, expected):
+        wait_for(lambda: a11y.text(box) == expected,
+                 f"{expected!r} in the box {box.name!r} (it holds {a11y.text(box)!r})")
+
+    def message(self, title):
+        """A message box of Quilldesk's, once it is shown: a window of its own."""
+        return a11y.wait_find(self.quilldesk, a11y.ALERT, title,
+                                   f"the message {title!r} shown")
+
+    def message_text(self, box):
+        return "\n".join(label.name for label in
+                         a11y.find_all(box, a11y.LABEL))
+
+    def focus_name(self, root):
+        node = a11y.focus(root)
+        return node.name if node is not None else None
+
+
+class ApplicationDialog(DesktopCase):
+    def test_opens_with_the_focus_in_the_name_box(self):
+        DESKTOP.key("alt+f", "n")
+        config = self.window("Untitled")
+        for opening in ("alt+a", "a click on Add Winsock..."):
+            with self.subTest(opening):
+                if opening == "alt+a":
+                    DESKTOP.key("alt+a")
+                else:
+                    DESKTOP.click(*a11y.centre(a11y.wait_find(
+                        config, a11y.PUSH_BUTTON, "Add Winsock...")))
+                dialog = self.window("Add Winsock")
+                name = self.box(dialog, "Name of application that uses winsock")
+                wait_for(lambda: a11y.focused(name),
+                         "the focus in the name box, not on "
+                         f"{a11y.focus(dialog).name if a11y.focus(dialog) else None}")
+                DESKTOP.type("Mail")
+                self.wait_text(name, "Mail")
+                DESKTOP.key("Escape")
+                wait_for(lambda: not a11y.find(self.main, a11y.FRAME, "Add Winsock"),
+                         "Escape to close the dialog")
+
+    def test_stays_open_when_exit_is_cancelled(self):
+        DESKTOP.key("alt+f", "n")
+        self.window("Untitled")
+        DESKTOP.key("alt+a")
+        dialog = self.window("Add Winsock")
+        name = self.box(dialog, "Name of application that uses winsock")
+        DESKTOP.type("Mail")
+        self.wait_text(name, "Mail")
+        # A second configuration, opened after the dialog, is changed.
+        DESKTOP.key("alt+f", "n")
+        wait_for(lambda: len(a11y.find_all(self.main, a11y.FRAME, "Untitled")) == 2,
+                 "a second configuration")
+        DESKTOP.key("alt+c")
+        DESKTOP.type("Home")
+        DESKTOP.key("alt+f", "e")
+        question = self.message("Save Changes")
+        self.assertIn("Save changes to Untitled?", self.message_text(question))
+        DESKTOP.key("Escape")
+        wait_for(lambda: not a11y.showing(question), "the question to close")
+        self.assertIsNotNone(a11y.find(self.main, a11y.FRAME, "Add Winsock"),
+                             "the application dialog is gone")
+        self.assertEqual(a11y.text(name), "Mail")
+        self.assertEqual(len(a11y.find_all(self.main, a11y.FRAME, "Untitled")), 2)
+
+
+class TypicalUse(DesktopCase):
+    def test_a_new_application_starts_through_its_shortcut(self):
+        app = self.account.write("apps/mail client/mail.sh",
+                                 f"#!/bin/sh\npwd > '{self.account.path('started-in')}'\n", 0o755)
+        winsock = self.account.write("sources/winsock.dll", "winsock of the mail client")
+        wsock32 = self.account.write("sources/wsock32.dll", "wsock32 of the mail client")
+        saved = self.account.path("home/mine.dat")
+
+        DESKTOP.key("alt+f", "n")
+        config = self.window("Untitled")
+        DESKTOP.key("alt+a")
+        dialog = self.window("Add Winsock")
+        DESKTOP.type("Mail")
+        DESKTOP.key("Tab")
+        DESKTOP.type(app)
+        DESKTOP.key("alt+w")
+        DESKTOP.type(winsock)
+        DESKTOP.key("Tab", "Tab")
+        DESKTOP.type(wsock32)
+        self.wait_text(self.box(dialog, "Name and location of wsock32 (optional)"), wsock32)
+        DESKTOP.key("Return")
+
+        link = a11y.wait_find(self.quilldesk, a11y.DIALOG, "Add Link?")
+        self.assertFalse(os.path.exists(self.account.path("home/.local")),
+                         "the account is not fresh")
+        DESKTOP.key("Tab", "Tab")
+        DESKTOP.type("Mail")
+        self.wait_text(self.box(link, "Name of link"), "Mail")
+        DESKTOP.key("alt+a")
+        wait_for(lambda: not a11y.find(self.main, a11y.FRAME, "Add Winsock"),
+                 "the application dialog to close")
+        self.assertIsNone(a11y.find(self.quilldesk, a11y.ALERT), "a message was shown")
+        a11y.wait_find(config, a11y.LIST_ITEM, "Mail")
+
+        DESKTOP.key("alt+c")
+        DESKTOP.type("Home")
+        DESKTOP.key("alt+s")
+        chooser = a11y.wait_find(self.quilldesk, a11y.DIALOG, "Save As")
+        DESKTOP.type(saved)
+        self.wait_text(self.box(chooser, "File name:"), saved)
+        DESKTOP.key("Return")
+        self.window("mine.dat")
+        DESKTOP.key("alt+d")
+        a11y.wait_find(self.main, a11y.LABEL, "This is the default configuration.")
+        wait_for(lambda: self.account.settings().get("Configs", "Default", fallback="") == saved,
+                 "the default configuration in QIL.ini")
+        with open(saved) as file:
+            self.assertEqual(file.read().splitlines(), [
+                '"Home","VER: 1.1.001"',
+                f'"Mail","{app}","{winsock}","001","{wsock32}"'])
+
+        entry = self.account.path("home/.local/share/applications/Mail.desktop")
+        for folder in (".local", ".local/share", ".local/share/applications"):
+            mode = stat.S_IMODE(os.stat(os.path.join(self.account.home, folder)).st_mode)
+            self.assertEqual(mode, 0o700, folder)
+        launch = self.account.run("gio", "launch", entry)
+        self.assertEqual(launch.returncode, 0, launch.stderr)
+        started = wait_for(lambda: self.read_if_there("started-in"), "the application to start")
+        self.assertEqual(started.decode().strip(), os.path.dirname(app))
+        self.assertEqual(self.account.read("system/Winsock.dll"), b"winsock of the mail client")
+        self.assertEqual(self.account.read("system/Wsock32.dll"), b"wsock32 of the mail client")
+
+    def read_if_there(self, relative):
+        try:
+            return self.account.read(relative)
+        except FileNotFoundError:
+            return None
+
+
+class Shortcuts(DesktopCase):
+    def test_a_missing_group_is_told_and_the_desktop_entry_may_be_executed(self):
+        os.mkdir(self.account.path("home/Desktop"))
+        winsock = self.account.write("sources/winsock.dll", "winsock")
+        DESKTOP.key("alt+f", "n")
+        self.window("Untitled")
+        DESKTOP.key("alt+a")
+        self.window("Add Winsock")
+        DESKTOP.type("Mail")
+        DESKTOP.key("Tab")
+        DESKTOP.type("/usr/bin/true")
+        DESKTOP.key("alt+w")
+        DESKTOP.type(winsock)
+        DESKTOP.key("Return")
+        link = a11y.wait_find(self.quilldesk, a11y.DIALOG, "Add Link?")
+        DESKTOP.type("Internet")
+        DESKTOP.key("Tab", "Tab")
+        DESKTOP.type("Mail")
+        DESKTOP.key("alt+a")
+        refusal = self.message("The Link Wasn't Created.")
+        self.assertFalse(os.path.exists(self.account.path("home/.local")),
+                         "a failed shortcut made folders")
+        DESKTOP.key("Return")
+        wait_for(lambda: not a11y.showing(refusal), "the message to close")
+        # Back in the name box: the place is chosen above it and the group emptied above that.
+        DESKTOP.key("shift+Tab", "Down", "Down")
+        self.assertEqual(a11y.find(link, a11y.COMBO_BOX).name, "Desktop")
+        DESKTOP.key("shift+Tab", "ctrl+a", "BackSpace", "alt+a")
+        entry = self.account.path("home/Desktop/Mail.desktop")
+        wait_for(lambda: os.path.exists(entry), "the entry on the desktop")
+        self.assertTrue(os.stat(entry).st_mode & stat.S_IXUSR, "the entry may not be executed")
+        wait_for(lambda: not a11y.find(self.main, a11y.FRAME, "Add Winsock"),
+                 "the application dialog to close")
+
+
+class Help(DesktopCase):
+    def help_topic(self):
+        viewer = self.application("QilHelp")
+        self.wait_active("Quillet Help")
+        frame = a11y.wait_find(viewer, a11y.FRAME, "Quillet Help")
+        return lambda: "\n".join(a11y.texts(frame))
+
+    def test_f1_opens_the_contents(self):
+        DESKTOP.key("F1")
+        shown = self.help_topic()
+        wait_for(lambda: shown().startswith("Quillet Help Contents"),
+                 "the contents topic in the viewer")
+
+    def test_f1_in_a_message_of_quillstart_opens_its_topic(self):
+        quillstart = self.account.start("Quillstart")
+        message = self.application("qilmsgbox")
+        self.wait_active("Quillet - No Command Line Argument")
+        a11y.wait_find(message, a11y.ALERT, "Quillet - No Command Line Argument")
+        DESKTOP.key("F1")
+        shown = self.help_topic()
+        wait_for(lambda: shown().startswith("Quillet - No Command Line Argument"),
+                 "topic 12 in the viewer")
+        DESKTOP.xdotool("search", "--name", "^Quillet - No Command Line Argument$",
+                        "windowactivate", "--sync")
+        DESKTOP.key("Return")
+        self.assertEqual(quillstart.wait(timeout=30), 1)
+
+
+class About(DesktopCase):
+    def test_ctrl_r_switches_between_version_and_revision(self):
+        major, minor, patch = project_version()
+        version, revision = f"Version {major}.{minor}", f"Revision {patch:03d}"
+        DESKTOP.key("alt+h", "a")
+        about = self.window("About Quillet")
+        for shown, hidden in ((version, revision), (revision, version), (version, revision)):
+            wait_for(lambda: a11y.find(about, a11y.LABEL, shown), f"{shown!r} shown")
+            self.assertIsNone(a11y.find(about, a11y.LABEL, hidden), f"{hidden!r} shown too")
+            DESKTOP.key("ctrl+r")
+
+
+class CloseAll(DesktopCase):
+    def test_a_changed_window_is_asked_about(self):
+        DESKTOP.key("alt+f", "n")
+        self.window("Untitled")
+        DESKTOP.key("alt+f", "n")
+        wait_for(lambda: len(a11y.find_all(self.main, a11y.FRAME, "Untitled")) == 2,
+                 "two configurations")
+        DESKTOP.key("alt+c")
+        DESKTOP.type("Home")
+        # Arrange Icons shares the access key A: the second press reaches Close All.
+        DESKTOP.key("alt+w", "a", "a", "Return")
+        question = self.message("Save Changes")
+        DESKTOP.key("Escape")
+        wait_for(lambda: not a11y.showing(question), "the question to close")
+        # Close All goes on past a refusal: only the changed window stays.
+        kept = wait_for(lambda: a11y.find_all(self.main, a11y.FRAME, "Untitled"), "a window")
+        self.assertEqual(len(kept), 1)
+        self.assertEqual(a11y.text(self.box(kept[0], "Configuration Name")), "Home")
+        DESKTOP.key("alt+w", "a", "a", "Return")
+        self.message("Save Changes")
+        DESKTOP.key("alt+n")
+        wait_for(lambda: not a11y.find(self.main, a11y.FRAME, "Untitled"), "every window closed")
+
+
+def project_version():
+    with open(os.path.join(SOURCE, "CMakeLists.txt")) as file:
+        match = re.search(r"project\(Quillet VERSION (\d+)\.(\d+)\.(\d+)", file.read())
+    return tuple(int(part) for part in match.groups())
+
+
+if __name__ == "__main__":
+    unittest.main()
