@@ -28,12 +28,13 @@ def desktop_apps():
     return [app for app in pyatspi.Registry.getDesktop(0) if app is not None]
 
 
-def application(name):
-    """The running program of this name, once it is on the accessibility bus."""
+def application(name, pid=None):
+    """The running program of this name on the accessibility bus, once it is there; the one with
+    this process id, when one is given."""
     def found():
         for app in desktop_apps():
             try:
-                if app.name == name:
+                if app.name == name and (pid is None or app.get_process_id() == pid):
                     app.set_cache_mask(Atspi.Cache.NONE)
                     return app
             except gi.repository.GLib.Error:
@@ -109,6 +110,11 @@ def focus(root):
         except gi.repository.GLib.Error:
             continue
     return deepest
+
+
+def focus_name(root):
+    node = focus(root)
+    return node.name if node is not None else None
 
 
 def text(node):

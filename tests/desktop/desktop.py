@@ -9,6 +9,7 @@ accessibility tree, the X window properties, the files they write and screenshot
 
 import configparser
 import ctypes
+import importlib.util
 import os
 import shutil
 import signal
@@ -37,23 +38,21 @@ def missing_tools():
     """What cannot be had, as "tool (package)" texts; empty when everything is there."""
     missing = [f"{tool} ({package})" for tool, package in TOOLS.items()
                if not shutil.which(tool) and not os.access(tool, os.X_OK)]
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
+    if importlib.util.find_spec("pyatspi") is None:
         missing.append("pyatspi (python3-pyatspi)")
     return missing
 
 
 def wait_for(condition, what, seconds=WAIT_SECONDS):
     """The condition's first true value, polled until it comes; an AssertionError naming what was
-    awaited when it has not come in time."""
+    awaited (a text, or a function that gives it then) when it has not come in time."""
     deadline = time.monotonic() + seconds
     while True:
         value = condition()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"waited {seconds} s for {what}")
+            raise AssertionError(f"waited {seconds} s for {what() if callable(what) else what}")
         time.sleep(0.05)
 
 
@@ -123,6 +122,7 @@ class Desktop:
         self.root = tempfile.mkdtemp(prefix="quillet-desktop-")
         self.env = {}
         self.keep = set()
+        self.processes = []
 
     def start(self):
         libc = ctypes.CDLL(None, use_errno=True)
@@ -152,16 +152,16 @@ class Desktop:
         self.keep = set(_descendants())
 
     def _start(self, command, **options):
-        return subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
-                                stdout=options.pop("stdout", subprocess.DEVNULL),
-                                stderr=subprocess.DEVNULL, **options)
+        process = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
+                                   stdout=options.pop("stdout", subprocess.DEVNULL),
+                                   stderr=subprocess.DEVNULL, **options)
+        self.processes.append(process)
+        return process
 
     def _start_x(self):
         read, write = os.pipe()
-        subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                          "-nolisten", "tcp", "-noreset"], pass_fds=[write],
-                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL)
+        self._start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten",
+                     "tcp", "-noreset"], pass_fds=[write])
         os.close(write)
         number = b""
         while not number.endswith(b"\n"):
@@ -176,12 +176,15 @@ class Desktop:
         bus = self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                           stdout=subprocess.PIPE)
         address = bus.stdout.readline().decode().strip()
+        bus.stdout.close()
         if not address:
             raise AssertionError("dbus-daemon gave no address")
         return address
 
     def stop(self):
         end_processes()
+        for process in self.processes:
+            process.wait()
         shutil.rmtree(self.root, ignore_errors=True)
 
     def xprop(self, *arguments):
@@ -221,6 +224,7 @@ class Account:
 
     def __init__(self, desktop, programs):
         self.desktop = desktop
+        self.processes = []
         self.root = tempfile.mkdtemp(dir=desktop.root, prefix="account-")
         self.home = self.path("home")
         self.bin = self.path("bin")
@@ -261,10 +265,19 @@ class Account:
 
     def start(self, program, *arguments):
         """Starts one of the copied programs, from the home folder."""
-        log = open(self.path(f"{program}.log"), "ab")
-        return subprocess.Popen([os.path.join(self.bin, program), *arguments], env=self.env,
-                                cwd=self.home, stdin=subprocess.DEVNULL, stdout=log,
-                                stderr=log)
+        with open(self.path(f"{program}.log"), "ab") as log:
+            process = subprocess.Popen([os.path.join(self.bin, program), *arguments],
+                                       env=self.env, cwd=self.home, stdin=subprocess.DEVNULL,
+                                       stdout=log, stderr=log)
+        self.processes.append(process)
+        return process
+
+    def end(self):
+        """Ends every program started since the desktop was up: this account's, and those they
+        started."""
+        end_processes(self.desktop.keep)
+        for process in self.processes:
+            process.wait()
 
     def run(self, *command):
         return subprocess.run(command, env=self.env, cwd=self.home, capture_output=True,

@@ -14,7 +14,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import Account, Desktop, end_processes, missing_tools, wait_for  # noqa: E402
+from desktop import Account, Desktop, missing_tools, wait_for  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PROGRAMS = os.environ.get("QUILLET_PROGRAMS", os.path.join(SOURCE, "build", "bin"))
@@ -77,28 +77,14 @@ class DesktopCase(unittest.TestCase):
 
     def setUp(self):
         self.account = Account(DESKTOP, PROGRAMS)
-        self.addCleanup(end_processes, DESKTOP.keep)
+        self.addCleanup(self.account.end)
         self.quilldesk = self.start_program("Quilldesk")
         self.main = a11y.wait_find(self.quilldesk, a11y.FRAME, "Quillet")
         self.wait_active("Quillet")
 
     def start_program(self, program, *arguments):
         process = self.account.start(program, *arguments)
-        return self.application(program, process.pid)
-
-    def application(self, name, pid=None):
-        """The running program of this name on the accessibility bus (the one with this process
-        id, when given)."""
-        def found():
-            for app in a11y.desktop_apps():
-                try:
-                    if app.name == name and (pid is None or app.get_process_id() == pid):
-                        app.set_cache_mask(a11y.Atspi.Cache.NONE)
-                        return app
-                except Exception:
-                    continue
-            return None
-        return wait_for(found, f"{name} on the accessibility bus")
+        return a11y.application(program, process.pid)
 
     def wait_active(self, title):
         wait_for(lambda: DESKTOP.active_window_name() == title,
@@ -106,29 +92,21 @@ class DesktopCase(unittest.TestCase):
 
     def window(self, title):
         """A child window of the main window, once it is shown."""
-        return a11y.wait_find(self.main, a11y.FRAME, title,
-                                   f"the window {title!r} shown")
+        return a11y.wait_find(self.main, a11y.FRAME, title, f"the window {title!r} shown")
 
     def box(self, parent, name):
-        return a11y.wait_find(parent, a11y.TEXT, name,
-                                   f"the box {name!r} shown")
+        return a11y.wait_find(parent, a11y.TEXT, name, f"the box {name!r} shown")
 
     def wait_text(self, box, expected):
         wait_for(lambda: a11y.text(box) == expected,
-                 f"{expected!r} in the box {box.name!r} (it holds {a11y.text(box)!r})")
+                 lambda: f"{expected!r} in the box {box.name!r} (it holds {a11y.text(box)!r})")
 
     def message(self, title):
         """A message box of Quilldesk's, once it is shown: a window of its own."""
-        return a11y.wait_find(self.quilldesk, a11y.ALERT, title,
-                                   f"the message {title!r} shown")
+        return a11y.wait_find(self.quilldesk, a11y.ALERT, title, f"the message {title!r} shown")
 
     def message_text(self, box):
-        return "\n".join(label.name for label in
-                         a11y.find_all(box, a11y.LABEL))
-
-    def focus_name(self, root):
-        node = a11y.focus(root)
-        return node.name if node is not None else None
+        return "\n".join(label.name for label in a11y.find_all(box, a11y.LABEL))
 
 
 class ApplicationDialog(DesktopCase):
@@ -145,8 +123,7 @@ class ApplicationDialog(DesktopCase):
                 dialog = self.window("Add Winsock")
                 name = self.box(dialog, "Name of application that uses winsock")
                 wait_for(lambda: a11y.focused(name),
-                         "the focus in the name box, not on "
-                         f"{a11y.focus(dialog).name if a11y.focus(dialog) else None}")
+                         lambda: f"the focus in the name box, not on {a11y.focus_name(dialog)}")
                 DESKTOP.type("Mail")
                 self.wait_text(name, "Mail")
                 DESKTOP.key("Escape")
@@ -275,16 +252,16 @@ class Shortcuts(DesktopCase):
         DESKTOP.key("shift+Tab", "Down", "Down")
         self.assertEqual(a11y.find(link, a11y.COMBO_BOX).name, "Desktop")
         DESKTOP.key("shift+Tab", "ctrl+a", "BackSpace", "alt+a")
-        entry = self.account.path("home/Desktop/Mail.desktop")
-        wait_for(lambda: os.path.exists(entry), "the entry on the desktop")
-        self.assertTrue(os.stat(entry).st_mode & stat.S_IXUSR, "the entry may not be executed")
+        # The application is saved once the shortcut is made.
         wait_for(lambda: not a11y.find(self.main, a11y.FRAME, "Add Winsock"),
                  "the application dialog to close")
+        entry = self.account.path("home/Desktop/Mail.desktop")
+        self.assertTrue(os.stat(entry).st_mode & stat.S_IXUSR, "the entry may not be executed")
 
 
 class Help(DesktopCase):
     def help_topic(self):
-        viewer = self.application("QilHelp")
+        viewer = a11y.application("QilHelp")
         self.wait_active("Quillet Help")
         frame = a11y.wait_find(viewer, a11y.FRAME, "Quillet Help")
         return lambda: "\n".join(a11y.texts(frame))
@@ -297,7 +274,7 @@ class Help(DesktopCase):
 
     def test_f1_in_a_message_of_quillstart_opens_its_topic(self):
         quillstart = self.account.start("Quillstart")
-        message = self.application("qilmsgbox")
+        message = a11y.application("qilmsgbox")
         self.wait_active("Quillet - No Command Line Argument")
         a11y.wait_find(message, a11y.ALERT, "Quillet - No Command Line Argument")
         DESKTOP.key("F1")
