@@ -48,7 +48,11 @@ def _states(node):
 
 
 def showing(node):
-    return _states(node).contains(pyatspi.STATE_SHOWING)
+    """Whether the object is on the screen; one that has gone is not."""
+    try:
+        return _states(node).contains(pyatspi.STATE_SHOWING)
+    except gi.repository.GLib.Error:
+        return False
 
 
 def focused(node):
@@ -74,7 +78,8 @@ def walk(node):
         yield from walk(child)
 
 
-def find_all(root, role=None, name=None, only_showing=True):
+def find_all(root, role=None, name=None):
+    """The objects shown below root (and root itself) of this role and name."""
     matches = []
     for node in walk(root):
         try:
@@ -82,7 +87,7 @@ def find_all(root, role=None, name=None, only_showing=True):
                 continue
             if name is not None and node.name != name:
                 continue
-            if only_showing and not showing(node):
+            if not showing(node):
                 continue
         except gi.repository.GLib.Error:
             continue
@@ -90,8 +95,8 @@ def find_all(root, role=None, name=None, only_showing=True):
     return matches
 
 
-def find(root, role=None, name=None, only_showing=True):
-    matches = find_all(root, role, name, only_showing)
+def find(root, role=None, name=None):
+    matches = find_all(root, role, name)
     return matches[0] if matches else None
 
 
