@@ -16,6 +16,7 @@ COMBO_BOX = pyatspi.ROLE_COMBO_BOX
 DIALOG = pyatspi.ROLE_DIALOG
 FRAME = pyatspi.ROLE_FRAME
 LABEL = pyatspi.ROLE_LABEL
+LAYERED_PANE = pyatspi.ROLE_LAYERED_PANE
 LIST_ITEM = pyatspi.ROLE_LIST_ITEM
 PUSH_BUTTON = pyatspi.ROLE_PUSH_BUTTON
 TEXT = pyatspi.ROLE_TEXT
@@ -78,8 +79,9 @@ def walk(node):
         yield from walk(child)
 
 
-def find_all(root, role=None, name=None):
-    """The objects shown below root (and root itself) of this role and name."""
+def find_all(root, role=None, name=None, shown=True):
+    """The objects below root (and root itself) of this role and name; only those shown on the
+    screen unless told otherwise."""
     matches = []
     for node in walk(root):
         try:
@@ -87,7 +89,7 @@ def find_all(root, role=None, name=None):
                 continue
             if name is not None and node.name != name:
                 continue
-            if not showing(node):
+            if shown and not showing(node):
                 continue
         except gi.repository.GLib.Error:
             continue
@@ -103,6 +105,17 @@ def find(root, role=None, name=None):
 def wait_find(root, role=None, name=None, what=None):
     kind = str(role)[5:].lower().replace("_", " ") if role is not None else "object"
     return wait_for(lambda: find(root, role, name), what or f"a {kind} named {name!r} shown")
+
+
+def menu_entries(frame, title):
+    """The names of the entries of the menu of this title in the frame's menu bar."""
+    for bar in _children(frame):
+        if bar.getRole() != pyatspi.ROLE_MENU_BAR:
+            continue
+        for menu in _children(bar):
+            if menu.name == title:
+                return [entry.name for popup in _children(menu) for entry in _children(popup)]
+    return []
 
 
 def focus(root):
@@ -139,7 +152,12 @@ def texts(root):
     return found
 
 
+def extents(node):
+    """The node's place and size on the screen, in pixels."""
+    return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+
 def centre(node):
     """The node's middle on the screen, where a person would click it."""
-    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return extents.x + extents.width // 2, extents.y + extents.height // 2
+    place = extents(node)
+    return place.x + place.width // 2, place.y + place.height // 2

@@ -323,6 +323,59 @@ class CloseAll(DesktopCase):
         wait_for(lambda: not a11y.find(self.main, a11y.FRAME, "Untitled"), "every window closed")
 
 
+class WindowMenu(DesktopCase):
+    def open_configurations(self, count):
+        for opened in range(1, count + 1):
+            DESKTOP.key("alt+f", "n")
+            wait_for(lambda: len(self.configurations(shown=False)) == opened,
+                     f"{opened} configurations")
+        return self.configurations(shown=False)
+
+    def configurations(self, shown=True):
+        return a11y.find_all(self.main, a11y.FRAME, "Untitled", shown)
+
+    def area(self):
+        return a11y.extents(a11y.find(self.main, a11y.LAYERED_PANE))
+
+    def test_a_new_window_is_seen_whole(self):
+        area = self.area()
+        for number, window in enumerate(self.open_configurations(3), 1):
+            place = a11y.extents(window)
+            self.assertGreaterEqual(place.x, area.x, number)
+            self.assertGreaterEqual(place.y, area.y, number)
+            self.assertLessEqual(place.x + place.width, area.x + area.width,
+                                 f"window {number} runs off the right")
+            self.assertLessEqual(place.y + place.height, area.y + area.height,
+                                 f"window {number} runs off the bottom")
+            self.assertTrue(a11y.showing(window), number)
+
+    def test_cascaded_windows_keep_a_usable_size(self):
+        before = [a11y.extents(window) for window in self.open_configurations(2)]
+        DESKTOP.key("alt+w", "c")
+        wait_for(lambda: [a11y.extents(window).y for window in self.configurations()] !=
+                 [place.y for place in before], "the windows to move")
+        windows = self.configurations()
+        for window, old in zip(windows, before):
+            place = a11y.extents(window)
+            self.assertEqual((place.width, place.height), (old.width, old.height))
+            self.assertIsNotNone(a11y.find(window, a11y.PUSH_BUTTON, "Add Winsock..."))
+        first, second = (a11y.extents(window) for window in windows)
+        self.assertGreater(second.x, first.x)
+        self.assertGreater(second.y, first.y)
+
+    def test_tile_puts_the_windows_one_above_the_other(self):
+        self.open_configurations(2)
+        area = self.area()
+        DESKTOP.key("alt+w", "t")
+        wait_for(lambda: all(a11y.extents(window).width == area.width
+                             for window in self.configurations()), "windows as wide as the area")
+        first, second = sorted((a11y.extents(window) for window in self.configurations()),
+                               key=lambda place: place.y)
+        self.assertEqual(first.x, second.x)
+        self.assertEqual(first.y + first.height, second.y)
+        self.assertEqual(second.y + second.height, area.y + area.height)
+
+
 def project_version():
     with open(os.path.join(SOURCE, "CMakeLists.txt")) as file:
         match = re.search(r"project\(Quillet VERSION (\d+)\.(\d+)\.(\d+)", file.read())
