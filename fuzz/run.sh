@@ -16,11 +16,12 @@ CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUI
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 # Inputs up to 40 kB from the start cross the reader's 16 kB blocks; a settings file is fuzzed up
-# to 64 kB. A run counts as a hang past 10 s for one input.
+# to 64 kB, a shortcut's texts up to 4 kB. A run counts as a hang past 10 s for one input.
 pids=()
 for target in "${targets[@]}"; do
     max_len=40000
     [ "$target" = ini ] && max_len=65536
+    [ "$target" = shell_link ] && max_len=4096
     mkdir -p "$out/corpus_$target" "$out/crashes_$target"
     echo "== fuzz_$target for ${seconds}s"
     TMPDIR=$out "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -max_len=$max_len \

@@ -53,11 +53,59 @@ bool LeadsOutside(const std::string& segment) {
     return segment == "." || segment == "..";
 }
 
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+}
+
+// The well-formed UTF-8 of Unicode's table 3-7: no overlong form, no surrogate, nothing past
+// U+10FFFF. The lead byte gives the length and the range of the byte after it.
+bool IsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = 1;
+        unsigned char low = 0x80, high = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            low = lead == 0xe0 ? 0xa0 : low;
+            high = lead == 0xed ? 0x9f : high;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            low = lead == 0xf0 ? 0x90 : low;
+            high = lead == 0xf4 ? 0x8f : high;
+        } else if (lead >= 0x80) {
+            return false;
+        }
+        if (text.size() - i < length)
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xbf))
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// A desktop entry holds UTF-8 text only; its escapes carry a tab or a line break, but no other
+// control character and no NUL.
+bool IsEntryText(const std::string& text) {
+    for (char c : text)
+        if (IsControl(c) && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    return IsUtf8(text);
+}
+
+// The name is also the entry's file name: a leading dot would hide it, and it takes no control
+// character at all.
 bool IsShortcutName(const std::string& name) {
-    if (name.empty() || LeadsOutside(name))
+    if (name.empty() || name.front() == '.' || !IsUtf8(name))
         return false;
     for (char c : name)
-        if (IsPathSeparator(c) || c == '\0')
+        if (IsPathSeparator(c) || IsControl(c))
             return false;
     return true;
 }
@@ -170,7 +218,8 @@ std::string ShortcutFolder(const std::string& folder) {
 std::int32_t fCreateShellLink(const std::string& folder, const std::string& name,
                               const std::string& target, const std::string& arguments) {
     const Place place = ShortcutPlace(folder);
-    if (place.folder.empty() || !IsShortcutName(name))
+    if (place.folder.empty() || !IsShortcutName(name) || !IsEntryText(target) ||
+        !IsEntryText(arguments))
         return 0;
     // A fresh account has no menu folder yet; a group inside it must already exist.
     if (!FolderExists(place.folder) &&

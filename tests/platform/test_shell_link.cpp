@@ -172,6 +172,48 @@ class TestShellLink : public QObject {
         QCOMPARE(bool(permissions & QFile::ExeOwner), executable);
     }
 
+    // What the format cannot carry gives no entry rather than one that cannot start.
+    void textTheFormatCannotCarryIsRefused_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("command");
+        const QByteArray quillstart = "/opt/q/Quillstart";
+        QTest::newRow("Latin-1 command")
+            << QByteArray("Mail") << quillstart << QByteArray("C:\\CAF\xc9\\MAIL.EXE");
+        QTest::newRow("NUL in command")
+            << QByteArray("Mail") << quillstart << QByteArray("mail\0-x", 7);
+        QTest::newRow("escape in command")
+            << QByteArray("Mail") << quillstart << QByteArray("mail \x1b[0m");
+        QTest::newRow("delete in command")
+            << QByteArray("Mail") << quillstart << QByteArray("mail\x7f");
+        QTest::newRow("surrogate in command")
+            << QByteArray("Mail") << quillstart << QByteArray("mail \xed\xa0\x80");
+        QTest::newRow("overlong slash in command")
+            << QByteArray("Mail") << quillstart << QByteArray("mail\xc0\xaf");
+        QTest::newRow("command cut in a sequence")
+            << QByteArray("Mail") << quillstart << QByteArray("caf\xc3");
+        QTest::newRow("past U+10FFFF")
+            << QByteArray("Mail") << quillstart << QByteArray("\xf4\x90\x80\x80");
+        QTest::newRow("Latin-1 name")
+            << QByteArray("Caf\xe9") << quillstart << QByteArray("mail.exe");
+        QTest::newRow("tab in name")
+            << QByteArray("Mail\tNews") << quillstart << QByteArray("mail.exe");
+        QTest::newRow("line feed in name")
+            << QByteArray("Mail\nNews") << quillstart << QByteArray("mail.exe");
+        QTest::newRow("hidden name") << QByteArray(".Mail") << quillstart << QByteArray("mail.exe");
+        QTest::newRow("Latin-1 target")
+            << QByteArray("Mail") << QByteArray("/opt/\xe9/Quillstart") << QByteArray("mail.exe");
+    }
+    void textTheFormatCannotCarryIsRefused() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, command);
+        QCOMPARE(
+            fCreateShellLink("", name.toStdString(), target.toStdString(), command.toStdString()),
+            0);
+        QCOMPARE(allFiles(), QStringList());
+    }
+
     void noHomeAndNoDataFolderGivesNoShortcut() {
         const QByteArray home = qgetenv("HOME");
         qunsetenv("XDG_DATA_HOME");
@@ -213,19 +255,35 @@ class TestShellLink : public QObject {
 
     // The entry is started as the desktop starts it; a stand-in for Quillstart records the
     // arguments it was given.
+    // Each entry also passes desktop-file-validate.
     void desktopLauncherHandsOnTheCommandUnchanged_data() {
-        QTest::addColumn<QString>("command");
-        QTest::newRow("plain") << "C:\\NETSCAPE\\NETSCAPE.EXE";
-        QTest::newRow("quotes and blanks") << "\"/opt/my mail/mail\" -x 'a b'  two  blanks";
-        QTest::newRow("field codes") << "mail %f %U %% %";
-        QTest::newRow("shell") << "$HOME `id` $(id) ; | & > < * ? ~ # \\ \\\\ \\\" end\\";
-        QTest::newRow("line breaks and tabs") << " lead\ttab\nline\r";
-        QTest::newRow("empty") << "";
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("command");
+        QTest::newRow("plain") << QByteArray("App") << QByteArray("C:\\NETSCAPE\\NETSCAPE.EXE");
+        QTest::newRow("quotes and blanks")
+            << QByteArray("App") << QByteArray("\"/opt/my mail/mail\" -x 'a b'  two  blanks");
+        QTest::newRow("field codes") << QByteArray("App") << QByteArray("mail %f %U %% %");
+        QTest::newRow("shell") << QByteArray("App")
+                               << QByteArray(
+                                      "$HOME `id` $(id) ; | & > < * ? ~ # \\ \\\\ \\\" end\\");
+        QTest::newRow("line breaks and tabs")
+            << QByteArray("App") << QByteArray(" lead\ttab\nline\r");
+        QTest::newRow("empty") << QByteArray("App") << QByteArray("");
+        QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9 \xe2\x98\x95")
+                               << QByteArray(
+                                      "/opt/caf\xc3\xa9/\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80");
+        QTest::newRow("C1 control as UTF-8")
+            << QByteArray("Next\xc2\x85Line") << QByteArray("mail \xc2\x85 \xef\xbf\xbe");
+        QTest::newRow("name of reserved characters")
+            << QByteArray(" [Mail] = \"%s\"; $x #") << QByteArray("mail.exe");
     }
     void desktopLauncherHandsOnTheCommandUnchanged() {
-        QFETCH(QString, command);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, command);
         const QString gio = QStandardPaths::findExecutable("gio");
         QVERIFY2(!gio.isEmpty(), "gio (libglib2.0-bin) is needed to start the entry");
+        const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
+        QVERIFY2(!validate.isEmpty(), "desktop-file-validate (desktop-file-utils) is needed");
 
         // GLib looks for the program before it expands field codes, so a percent sign in
         // Quillstart's own folder cannot be started; every other character can.
@@ -241,13 +299,23 @@ class TestShellLink : public QObject {
         script.close();
         QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
-        QCOMPARE(fCreateShellLink("", "App", standIn.toStdString(), command.toStdString()), 1);
+        QCOMPARE(
+            fCreateShellLink("", name.toStdString(), standIn.toStdString(), command.toStdString()),
+            1);
+        const QString entry = menu() + "/" + QString::fromUtf8(name) + ".desktop";
+        QProcess validation;
+        validation.start(validate, {entry});
+        QVERIFY(validation.waitForFinished(30000));
+        const QByteArray said =
+            validation.readAllStandardOutput() + validation.readAllStandardError();
+        QVERIFY2(validation.exitCode() == 0 && !said.contains("error"), said.constData());
+
         QProcess launch;
-        launch.start(gio, {"launch", menu() + "/App.desktop"});
+        launch.start(gio, {"launch", entry});
         QVERIFY(launch.waitForFinished(30000));
         QCOMPARE(launch.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
-        QCOMPARE(read(record), "1" + QByteArray(1, '\0') + command.toLocal8Bit() + '\0');
+        QCOMPARE(read(record), "1" + QByteArray(1, '\0') + command + '\0');
     }
 };
 
