@@ -1,6 +1,7 @@
 // Times opening a configuration of 100 and of 999 applications through ConfigCommand, with the
 // window shown on the offscreen platform, and prints the medians, their ratio and the time per
-// application. Run by bench/open.sh.
+// application; then 9999 applications with their lines ended by CR alone against the same with
+// LF alone, files of one size. Run by bench/open.sh.
 
 #include "core/config_file.h"
 #include "manager/assets.h"
@@ -16,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -26,7 +29,7 @@ namespace {
 std::string WriteConfig(const QTemporaryDir& dir, int applications) {
     std::vector<core::ApplicationEntry> entries;
     for (int n = 1; n <= applications; ++n) {
-        char id[4];
+        char id[5];
         std::snprintf(id, sizeof id, "%03d", n);
         entries.push_back({std::string("Application ") + id,
                            std::string("C:\\APPS\\") + id + "\\APP.EXE",
@@ -36,6 +39,18 @@ std::string WriteConfig(const QTemporaryDir& dir, int applications) {
     const std::string path = dir.filePath(QString("apps%1.dat").arg(applications)).toStdString();
     core::WriteConfigFile(path, "Bench", entries);
     return path;
+}
+
+// A copy of the configuration with each CR LF replaced by the given line end.
+std::string WithLineEnds(const std::string& path, const char* lineEnd, const char* suffix) {
+    QFile in(QString::fromStdString(path));
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll().replace("\r\n", lineEnd);
+    const std::string copy = path + suffix;
+    QFile out(QString::fromStdString(copy));
+    out.open(QIODevice::WriteOnly);
+    out.write(bytes);
+    return copy;
 }
 
 // One open of the file, until the shown window has been laid out and painted.
@@ -94,6 +109,21 @@ int main(int argc, char* argv[]) {
     std::printf("each application beyond the first 100: %.2f us\n",
                 (largeMedian - smallMedian) * 1e6 / 899);
     std::printf("ratio 999/100: %.2f (target: at most 12)\n", largeMedian / smallMedian);
+
+    const std::string many = WriteConfig(dir, 9999);
+    const std::string lineFeeds = WithLineEnds(many, "\n", ".lf");
+    const std::string carriageReturns = WithLineEnds(many, "\r", ".cr");
+    std::vector<double> lineFeedTimes;
+    std::vector<double> carriageReturnTimes;
+    for (int run = 0; run < runs; ++run) {
+        lineFeedTimes.push_back(OpenOnce(lineFeeds));
+        carriageReturnTimes.push_back(OpenOnce(carriageReturns));
+    }
+    const double lineFeedMedian = Median(lineFeedTimes);
+    const double carriageReturnMedian = Median(carriageReturnTimes);
+    std::printf("9999 applications, lines ended by LF: %.3f ms\n", lineFeedMedian * 1e3);
+    std::printf("9999 applications, lines ended by CR: %.3f ms\n", carriageReturnMedian * 1e3);
+    std::printf("ratio CR/LF: %.2f (target: at most 1.2)\n", carriageReturnMedian / lineFeedMedian);
     platform::gui::Unload(main);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;

@@ -8,7 +8,10 @@
 #include "sandbox.h"
 
 #include <QtTest>
+#include <cstring>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace core;
 using platform::vbNo;
@@ -543,6 +546,32 @@ class TestConfigFile : public QObject {
         const CommandLookup cut = FindCommandInConfig(sandbox.file("cut.dat"), "C:\\Y");
         QCOMPARE(cut.result, LookupResult::NotRegistered);
         QVERIFY(cut.cutShort);
+    }
+
+    // Hostile and huge configurations.
+
+    // A line's end is looked for only as far as the line goes: lines ended by CR alone hold no
+    // line feed to stop at, and looking for one through the rest of the file on every line made
+    // reading them quadratic. Here the rest of the file lies in a page that cannot be read.
+    void lineEndIsLookedForOnlyAsFarAsTheLine() {
+        const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+        void* const mapped =
+            ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        QVERIFY(mapped != MAP_FAILED);
+        char* const bytes = static_cast<char*>(mapped);
+        const QByteArray lines = "\"n\",\"VER: 1.1.001\"\r\"a\",\"b\",\"c\",\"001\",\"\"\r";
+        std::memset(bytes, 'x', page);
+        std::memcpy(bytes, lines.constData(), size_t(lines.size()));
+        QCOMPARE(::mprotect(bytes + page, page, PROT_NONE), 0);
+
+        FieldReader reader(std::string_view(bytes, 2 * page));
+        std::string fields[7];
+        for (std::string& field : fields)
+            QVERIFY(reader.Next(field));
+        QCOMPARE(fields[1], std::string(kVersionField));
+        QCOMPARE(fields[6], std::string());
+        QVERIFY(reader.Position() == bytes + lines.size());
+        ::munmap(mapped, 2 * page);
     }
 };
 
