@@ -137,6 +137,10 @@ ConfigReading ReadConfigFile(const std::string& path);
 // convert it and does so on Yes.
 VersionCheckResult CheckConfigVersion(const std::string& path);
 
+// The longest record the launcher's scan reads, from its first byte to the end of its last line:
+// several times five fields of the longest path. A record that reaches it is taken as damaged.
+inline constexpr size_t kLongestRecord = 64 * 1024;
+
 enum class LookupResult {
     Found,         // storeId holds the first matching record's StoreId
     OldVersion,    // the header's version field, upper-cased, is not the current one
@@ -147,7 +151,7 @@ enum class LookupResult {
 struct CommandLookup {
     LookupResult result = LookupResult::NotRegistered;
     std::string storeId;
-    bool cutShort = false; // the scan met an incomplete or damaged record at the end
+    bool cutShort = false; // the scan ended at an incomplete, damaged or too long record
 };
 
 // The launcher's scan: reads the header, then records only up to the first one whose command

@@ -5,6 +5,7 @@
 
 #include "platform/input_file.h"
 
+#include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -61,37 +62,43 @@ bool SameUpperCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+enum class WindowRead { Ready, Failed, RecordTooLong };
+
 // The configuration read a window at a time through one block on the stack, which costs less at
 // every start than mapping the file. A window ends just after a line end, or at the end of the
 // file, so no field runs past it; a record may, since records run on across lines, and is then
-// read again at the start of the next window.
+// read again at the start of the next window. A window holds at most kLongestRecord bytes, so
+// the scan's memory stays the same whatever the file holds.
 class ConfigWindows {
   public:
     explicit ConfigWindows(InputFile& file) : file_(file) {}
 
     // Moves on to the next window, which begins with the bytes of this one from keepFrom on and
-    // reaches further. False when a read fails.
-    bool Next(size_t keepFrom) {
+    // reaches further.
+    WindowRead Next(size_t keepFrom) {
         filled_ -= keepFrom;
         std::memmove(Data(), Data() + keepFrom, filled_);
         // What lies past this window holds no line end.
         size_t searchFrom = window_ - keepFrom;
         for (;;) {
-            if (filled_ == Capacity())
+            if (filled_ == Capacity()) {
+                if (Capacity() == kLongestRecord)
+                    return WindowRead::RecordTooLong;
                 Grow();
+            }
             const size_t room = Capacity() - filled_;
             const ssize_t got = file_.Read(Data() + filled_, room);
             if (got < 0)
-                return false;
+                return WindowRead::Failed;
             filled_ += static_cast<size_t>(got);
             last_ = static_cast<size_t>(got) < room;
             window_ = filled_;
             if (last_)
-                return true;
+                return WindowRead::Ready;
             for (size_t at = filled_; at > searchFrom; --at)
                 if (IsLineEnd(Data()[at - 1])) {
                     window_ = at;
-                    return true;
+                    return WindowRead::Ready;
                 }
             searchFrom = filled_;
         }
@@ -106,11 +113,12 @@ class ConfigWindows {
     char* Data() { return longLine_.empty() ? block_ : longLine_.data(); }
     const char* Data() const { return longLine_.empty() ? block_ : longLine_.data(); }
     size_t Capacity() const { return longLine_.empty() ? kBlock : longLine_.size(); }
-    // A line longer than the block takes a larger buffer, twice as large each time.
+    // A record longer than the block takes a larger buffer, twice as large each time, up to the
+    // longest record.
     void Grow() {
         if (longLine_.empty())
             longLine_.assign(block_, kBlock);
-        longLine_.resize(2 * longLine_.size());
+        longLine_.resize(std::min(2 * longLine_.size(), kLongestRecord));
     }
 
     InputFile& file_;
@@ -266,10 +274,18 @@ CommandLookup FindCommandInConfig(const std::string& path, const std::string& co
     ConfigWindows windows(file);
     bool headerRead = false;
     for (size_t keepFrom = 0;;) {
-        if (!windows.Next(keepFrom)) {
+        switch (windows.Next(keepFrom)) {
+        case WindowRead::Failed:
             lookup = {};
             lookup.result = LookupResult::CannotRead;
             return lookup;
+        case WindowRead::RecordTooLong:
+            // Damage, like a quote left open: a header that is damaged is no current one.
+            lookup.result = headerRead ? LookupResult::NotRegistered : LookupResult::OldVersion;
+            lookup.cutShort = headerRead;
+            return lookup;
+        case WindowRead::Ready:
+            break;
         }
         if (!ScanWindow(windows, command, headerRead, lookup, keepFrom))
             return lookup;

@@ -573,6 +573,49 @@ class TestConfigFile : public QObject {
         QVERIFY(reader.Position() == bytes + lines.size());
         ::munmap(mapped, 2 * page);
     }
+
+    // Quillstart reads a record of up to kLongestRecord bytes up to its line end, the line end's
+    // first byte included; a longer one is damage and ends the scan, whatever follows. A huge file
+    // then costs no more memory than that: sparse files of 2 GB, made by growing the file, are read
+    // no further.
+    void launcherLookupStopsAtARecordTooLong_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("sparseSize"); // the file runs on in zero bytes to this size
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("cutShort");
+        const QByteArray header = "\"n\",\"VER: 1.1.001\"\r\n";
+        const QByteArray wanted = "\"t\",\"C:\\T.EXE\",\"w\",\"007\",\"\"\r\n";
+        const auto record = [](qsizetype length) {
+            const QByteArray rest = "\",\"C:\\L.EXE\",\"w\",\"001\",\"\"\n";
+            return "\"" + QByteArray(length - 1 - rest.size(), 'x') + rest;
+        };
+        const qint64 twoGB = qint64(2) << 30;
+        QTest::newRow("longest record") << header + record(kLongestRecord) + wanted << qint64(0)
+                                        << int(LookupResult::Found) << false;
+        QTest::newRow("a byte longer") << header + record(kLongestRecord + 1) + wanted << qint64(0)
+                                       << int(LookupResult::NotRegistered) << true;
+        QTest::newRow("header a byte longer")
+            << "\"" + QByteArray(kLongestRecord - 17, 'n') + "\",\"VER: 1.1.001\"\n" + wanted
+            << qint64(0) << int(LookupResult::OldVersion) << false;
+        QTest::newRow("2 GB of zero bytes")
+            << QByteArray() << twoGB << int(LookupResult::OldVersion) << false;
+        QTest::newRow("header and a 2 GB line")
+            << header + "\"" << twoGB << int(LookupResult::NotRegistered) << true;
+    }
+    void launcherLookupStopsAtARecordTooLong() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, sparseSize);
+        QFETCH(int, result);
+        QFETCH(bool, cutShort);
+        Sandbox sandbox;
+        const std::string path = sandbox.file("huge.dat");
+        Sandbox::write(path, bytes);
+        if (sparseSize > 0)
+            QVERIFY(QFile::resize(QString::fromStdString(path), sparseSize));
+        const CommandLookup lookup = FindCommandInConfig(path, "C:\\T.EXE");
+        QCOMPARE(int(lookup.result), result);
+        QCOMPARE(lookup.cutShort, cutShort);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConfigFile)
