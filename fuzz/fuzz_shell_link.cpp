@@ -176,13 +176,17 @@ void CheckEntry(const std::string& path, const std::string& name, const std::str
         std::abort();
 }
 
+// An entry is written to a new file, named after it with nine more characters, that then
+// takes its place; a file name holds at most 255 bytes.
+constexpr size_t kLongestNewFileSuffix = std::string_view(".desktop.~XXXXXX~").size();
+
 // What the format cannot carry, or what cannot name an entry's file.
 bool Uncarriable(const std::string& name, const std::string& target, const std::string& command) {
     for (const std::string* text : {&name, &target, &command})
         if (!DecodesAsUtf8(*text) || HasControl(*text, "\t\n\r"))
             return true;
     return name.empty() || name[0] == '.' || name.find_first_of("/\\") != std::string::npos ||
-           HasControl(name, "") || name.size() + 8 > 255;
+           HasControl(name, "") || name.size() + kLongestNewFileSuffix > 255;
 }
 
 } // namespace
