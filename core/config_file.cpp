@@ -2,10 +2,10 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/input_file.h"
 #include "platform/msgbox.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 namespace core {
 
@@ -15,10 +15,6 @@ namespace {
 
 constexpr int kEntryFields = 5;
 constexpr int kOldEntryFields = 4;
-
-bool IsLineEnd(int c) {
-    return c == '\r' || c == '\n';
-}
 
 std::string Quoted(const std::string& field) {
     return '"' + field + '"';
@@ -52,31 +48,57 @@ int WriteRecords(const std::string& path, const std::string& name,
     return WriteFileReplacing(path, bytes);
 }
 
-// Reads up to count fields; gives how many were whole.
-int ReadFields(FieldReader& reader, std::string* fields, int count) {
+// Reads up to count fields, as texts or in place; gives how many were whole.
+template <typename Field> int ReadFields(FieldReader& reader, Field* fields, int count) {
     for (int i = 0; i < count; ++i)
         if (!reader.Next(fields[i]))
             return i;
     return count;
 }
 
-int OpenError(const std::string& path) {
-    return FileExists(path) ? ErrPathFileAccess : ErrFileNotFound;
+// A configuration's bytes, read whole when it is a regular file within the bound. It is opened
+// without blocking, so a pipe is refused rather than waited on, and a device is never read.
+struct ConfigBytes {
+    int error = ErrNone;
+    ConfigRefusal refused = ConfigRefusal::None;
+    std::string bytes;
+};
+
+ConfigBytes ReadConfigBytes(const std::string& path) {
+    ConfigBytes read;
+    InputFile file(path);
+    if (!file.IsOpen()) {
+        read.error = file.Failure() == InputFailure::Missing ? ErrFileNotFound : ErrPathFileAccess;
+        if (file.Failure() == InputFailure::NotRegularFile)
+            read.refused = ConfigRefusal::NotRegularFile;
+        return read;
+    }
+    if (file.Size() > kConfigFileBound) {
+        read.error = ErrPathFileAccess;
+        read.refused = ConfigRefusal::TooLarge;
+        return read;
+    }
+    // As far as its size at the open: a file that grows meanwhile is read no further.
+    read.bytes.resize(static_cast<size_t>(file.Size()));
+    const ssize_t got = file.Read(read.bytes.data(), read.bytes.size());
+    if (got < 0) {
+        read.error = ErrDeviceIO;
+        read.bytes.clear();
+        return read;
+    }
+    read.bytes.resize(static_cast<size_t>(got));
+    return read;
 }
 
-std::string FirstLine(std::istream& in) {
-    std::string line;
-    for (int c = in.get(); c != EOF && !IsLineEnd(c); c = in.get())
-        line += static_cast<char>(c);
-    return line;
+std::string_view FirstLine(std::string_view bytes) {
+    return bytes.substr(0, std::min(bytes.find('\r'), bytes.find('\n')));
 }
 
 // The header carries a version field when its first line holds a quote, comma, quote.
-std::string VersionOfFirstLine(const std::string& line) {
-    if (line.find("\",\"") == std::string::npos)
+std::string VersionOfFirstLine(std::string_view line) {
+    if (line.find("\",\"") == std::string_view::npos)
         return kOldVersion;
-    std::istringstream header(line);
-    FieldReader reader(header);
+    FieldReader reader(line);
     std::string fields[2];
     ReadFields(reader, fields, 2);
     return fields[1].size() > 5 ? fields[1].substr(5) : std::string();
@@ -94,32 +116,34 @@ std::string IncorrectVersionText() {
 // 1.0.001 to 1.1.001: the four-field records gain an empty wsock32 source. A file whose records
 // do not come out whole is left alone rather than rewritten without its last application.
 int ConvertFromOldVersion(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return OpenError(path);
-    FieldReader reader(in);
+    const ConfigBytes file = ReadConfigBytes(path);
+    if (file.error != ErrNone)
+        return file.error;
+    FieldReader reader(file.bytes);
     std::string name;
     if (!reader.Next(name))
         return ErrInputPastEnd;
     std::vector<ApplicationEntry> entries;
     for (;;) {
-        std::string f[kOldEntryFields];
+        std::string_view f[kOldEntryFields];
         const int got = ReadFields(reader, f, kOldEntryFields);
         if (got == 0 && !reader.Damaged())
             break;
         if (got < kOldEntryFields)
             return ErrInputPastEnd;
-        entries.push_back({f[0], f[1], f[2], f[3], ""});
+        entries.push_back(
+            {std::string(f[0]), std::string(f[1]), std::string(f[2]), std::string(f[3]), ""});
     }
-    in.close();
     return WriteRecords(path, name, entries);
 }
 
 // No name and no entries: nothing of a file that failed to read is passed on.
-ConfigReading FailedReading(int error, VersionCheck gate) {
+ConfigReading FailedReading(int error, VersionCheck gate,
+                            ConfigRefusal refused = ConfigRefusal::None) {
     ConfigReading reading;
     reading.error = error;
     reading.gate = gate;
+    reading.refused = refused;
     return reading;
 }
 
@@ -129,14 +153,6 @@ std::string FixedStoreId(const std::string& storeId) {
     std::string fixed = storeId.substr(0, 3);
     fixed.resize(3, ' ');
     return fixed;
-}
-
-FieldReader::FieldReader(std::istream& in) {
-    char block[16 * 1024];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
-        owned_.append(block, static_cast<size_t>(in.gcount()));
-    pos_ = owned_.data();
-    end_ = pos_ + owned_.size();
 }
 
 bool IsWritableField(const std::string& field) {
@@ -154,10 +170,10 @@ int WriteConfigFile(const std::string& path, const std::string& name,
 ConfigReading ReadConfigFile(const std::string& path) {
     VersionCheck gate = VersionCheck::Current;
     for (bool gatePassed = false;; gatePassed = true) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            return FailedReading(OpenError(path), gate);
-        FieldReader reader(in);
+        const ConfigBytes file = ReadConfigBytes(path);
+        if (file.error != ErrNone)
+            return FailedReading(file.error, gate, file.refused);
+        FieldReader reader(file.bytes);
         ConfigReading reading;
         reading.gate = gate;
         std::string version;
@@ -166,7 +182,6 @@ ConfigReading ReadConfigFile(const std::string& path) {
         if (!reader.Next(version))
             version = std::string("VER: ") + kOldVersion;
         if (version != kVersionField && !gatePassed) {
-            in.close();
             // Records that were not converted are not in the current layout: none is read.
             const VersionCheckResult check = CheckConfigVersion(path);
             if (check.outcome != VersionCheck::Current && check.outcome != VersionCheck::Converted)
@@ -174,14 +189,17 @@ ConfigReading ReadConfigFile(const std::string& path) {
             gate = check.outcome;
             continue;
         }
+        // Fields are taken in place and copied only into whole records, so a damaged one costs
+        // nothing.
         for (;;) {
-            std::string f[kEntryFields];
+            std::string_view f[kEntryFields];
             const int got = ReadFields(reader, f, kEntryFields);
             if (got < kEntryFields) {
                 reading.cutShort = got > 0 || reader.Damaged();
                 return reading;
             }
-            reading.entries.push_back({f[0], f[1], f[2], FixedStoreId(f[3]), f[4]});
+            reading.entries.push_back({std::string(f[0]), std::string(f[1]), std::string(f[2]),
+                                       FixedStoreId(std::string(f[3])), std::string(f[4])});
         }
     }
 }
@@ -189,18 +207,13 @@ ConfigReading ReadConfigFile(const std::string& path) {
 VersionCheckResult CheckConfigVersion(const std::string& path) {
     VersionCheckResult result;
     {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        const ConfigBytes file = ReadConfigBytes(path);
+        if (file.error != ErrNone || file.bytes.empty()) {
             result.outcome = VersionCheck::Failed;
-            result.error = OpenError(path);
+            result.error = file.error != ErrNone ? file.error : ErrInputPastEnd;
             return result;
         }
-        if (in.peek() == EOF) {
-            result.outcome = VersionCheck::Failed;
-            result.error = ErrInputPastEnd;
-            return result;
-        }
-        result.version = VersionOfFirstLine(FirstLine(in));
+        result.version = VersionOfFirstLine(FirstLine(file.bytes));
     }
     if (result.version == kCurrentVersion)
         return result;

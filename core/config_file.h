@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +31,6 @@ std::string FixedStoreId(const std::string& storeId);
 // quotes, ended by the comma or line end that follows. Fields run on across lines.
 class FieldReader {
   public:
-    // Reads the whole input first.
-    explicit FieldReader(std::istream& in);
     // Reads these bytes in place; they must outlive the reader and the fields taken from it.
     explicit FieldReader(std::string_view bytes) : pos_(bytes.data()), end_(pos_ + bytes.size()) {}
     FieldReader(const FieldReader&) = delete;
@@ -83,7 +80,6 @@ class FieldReader {
         return delimiter + 1;
     }
 
-    std::string owned_;
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
     const char* lineEnd_ = nullptr;
@@ -113,12 +109,25 @@ struct VersionCheckResult {
     int error = 0;       // with Failed
 };
 
+// The largest configuration Quilldesk reads: 99,999 entries, each a name of 255 bytes and three
+// paths of 512 bytes, make about 181 MB. A file over it is refused unread, so that no file costs
+// more memory than this.
+inline constexpr long long kConfigFileBound = 512LL * 1024 * 1024;
+
+// Why a file was refused before anything was read.
+enum class ConfigRefusal {
+    None,
+    NotRegularFile, // a pipe, a device or a folder, which may never end
+    TooLarge,       // over kConfigFileBound
+};
+
 // A read is good only when error is 0 and the gate let the file through (Current or Converted).
 // Otherwise the name and the entries are empty, and gate and error say why: Declined or
 // UnknownVersion with error 0, Failed with the conversion's error, or Current with the file's
 // own error.
 struct ConfigReading {
-    int error = 0; // 0, or 53 no file, 75 cannot be opened, 62 empty file, or Failed's error
+    int error = 0; // 0, or 53 no file, 75 cannot be opened or refused, 62 empty file, or Failed's
+    ConfigRefusal refused = ConfigRefusal::None; // with 75
     VersionCheck gate = VersionCheck::Current; // what the version gate did; Current when not asked
     bool cutShort = false; // the last record was incomplete or damaged and is left out
     std::string name;

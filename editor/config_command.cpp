@@ -124,6 +124,16 @@ void SaveConfig(bool askForName) {
 
 // What the user is told about a file the reader did not let through.
 std::string WhyNotOpened(const core::ConfigReading& reading) {
+    switch (reading.refused) {
+    case core::ConfigRefusal::NotRegularFile:
+        return "It is not a regular file but a pipe, a device or a folder, which is not read as a "
+               "configuration.";
+    case core::ConfigRefusal::TooLarge:
+        return "It is larger than " + std::to_string(core::kConfigFileBound >> 20) +
+               " MB, far more than any configuration holds, and was not read.";
+    case core::ConfigRefusal::None:
+        break;
+    }
     switch (reading.gate) {
     case core::VersionCheck::Declined:
         return "It stays in its older version, which this version of Quillet does not read.";
@@ -160,11 +170,11 @@ std::int16_t OpenSlotWith(const std::string& path) {
 }
 
 // The file is read before any window changes, so a file that cannot be read leaves every open
-// configuration as it was and takes no slot.
+// configuration as it was and takes no slot. Only a path that names nothing ends without a word.
 void OpenConfig(const std::string& path) {
-    if (!FileExists(path))
-        return;
     const core::ConfigReading reading = core::ReadConfigFile(path);
+    if (reading.error == ErrFileNotFound && reading.gate == core::VersionCheck::Current)
+        return;
     if (!reading.Ok()) {
         TellReadFailed(path, reading);
         return;

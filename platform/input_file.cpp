@@ -10,10 +10,16 @@ namespace platform {
 InputFile::InputFile(const std::string& path) {
     // Not blocking on open: a pipe put where a file should be is refused, not waited for.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        failure_ = errno == ENOENT || errno == ENOTDIR ? InputFailure::Missing
+                   : errno == ENXIO                    ? InputFailure::NotRegularFile
+                                                       : InputFailure::CannotOpen;
         return;
+    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool stated = ::fstat(fd, &info) == 0;
+    if (!stated || !S_ISREG(info.st_mode)) {
+        failure_ = stated ? InputFailure::NotRegularFile : InputFailure::CannotOpen;
         ::close(fd);
         return;
     }

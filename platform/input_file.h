@@ -6,6 +6,14 @@
 
 namespace platform {
 
+// Why an input file is not open.
+enum class InputFailure {
+    None,
+    Missing,        // nothing at the path
+    NotRegularFile, // a pipe, a device or a folder
+    CannotOpen,     // no permission, or another failure
+};
+
 // A regular file open for reading for as long as the object lives.
 class InputFile {
   public:
@@ -16,6 +24,7 @@ class InputFile {
 
     // False when the file is missing, cannot be opened or is not a regular file.
     bool IsOpen() const { return fd_ >= 0; }
+    InputFailure Failure() const { return failure_; }
     // Its size when it was opened.
     off_t Size() const { return size_; }
     // Fills the buffer from where the last read ended, as far as the file goes: gives how many
@@ -25,6 +34,7 @@ class InputFile {
   private:
     int fd_ = -1;
     off_t size_ = 0;
+    InputFailure failure_ = InputFailure::None;
 };
 
 } // namespace platform

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 class Sandbox {
@@ -41,6 +42,22 @@ class Sandbox {
         QFile out(QString::fromStdString(path));
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(bytes);
+    }
+    // Writes the bytes, then grows the file with zero bytes to the size, which takes no room on
+    // disk: a huge file made in no time.
+    static void writeSparse(const std::string& path, const QByteArray& bytes, qint64 size) {
+        write(path, bytes);
+        QVERIFY(QFile::resize(QString::fromStdString(path), size));
+    }
+    // Puts what is no regular file at the path: a "pipe" with no writer, a link to a "device"
+    // that never ends, or a "folder".
+    static void putNonFile(const std::string& path, const QString& kind) {
+        if (kind == "pipe")
+            QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+        else if (kind == "device")
+            QVERIFY(QFile::link("/dev/zero", QString::fromStdString(path)));
+        else
+            QVERIFY(QDir().mkdir(QString::fromStdString(path)));
     }
     static QByteArray read(const std::string& path) {
         QFile in(QString::fromStdString(path));

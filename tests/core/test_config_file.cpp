@@ -574,6 +574,46 @@ class TestConfigFile : public QObject {
         ::munmap(mapped, 2 * page);
     }
 
+    // Quilldesk reads only a regular file within the bound, opened without blocking; anything
+    // else is refused unread, and the reading says why. A pipe with no writer would have been
+    // waited on for ever, a device read without end, a huge file read whole.
+    void readerRefusesWhatIsNoFileWithinTheBound_data() {
+        QTest::addColumn<QString>("nonFile");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("sparseSize");
+        QTest::addColumn<int>("refused");
+        const int notRegular = int(ConfigRefusal::NotRegularFile);
+        QTest::newRow("pipe") << "pipe" << QByteArray() << qint64(0) << notRegular;
+        QTest::newRow("link to /dev/zero") << "device" << QByteArray() << qint64(0) << notRegular;
+        QTest::newRow("folder") << "folder" << QByteArray() << qint64(0) << notRegular;
+        QTest::newRow("a byte over the bound")
+            << "" << kTwoApplicationsBytes << kConfigFileBound + 1 << int(ConfigRefusal::TooLarge);
+        QTest::newRow("header and a 2 GB open field")
+            << "" << QByteArray("\"n\",\"VER: 1.1.001\"\r\n\"") << (qint64(2) << 30)
+            << int(ConfigRefusal::TooLarge);
+    }
+    void readerRefusesWhatIsNoFileWithinTheBound() {
+        QFETCH(QString, nonFile);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, sparseSize);
+        QFETCH(int, refused);
+        Sandbox sandbox;
+        ScriptedMsgBox script;
+        const std::string path = sandbox.file("hostile.dat");
+        if (nonFile.isEmpty())
+            Sandbox::writeSparse(path, bytes, sparseSize);
+        else
+            Sandbox::putNonFile(path, nonFile);
+        const ConfigReading reading = ReadConfigFile(path);
+        QCOMPARE(reading.error, int(platform::ErrPathFileAccess));
+        QCOMPARE(int(reading.refused), refused);
+        QVERIFY(reading.name.empty());
+        QVERIFY(script.shown.empty());
+        const VersionCheckResult check = CheckConfigVersion(path);
+        QCOMPARE(check.outcome, VersionCheck::Failed);
+        QCOMPARE(check.error, int(platform::ErrPathFileAccess));
+    }
+
     // Quillstart reads a record of up to kLongestRecord bytes up to its line end, the line end's
     // first byte included; a longer one is damage and ends the scan, whatever follows. A huge file
     // then costs no more memory than that: sparse files of 2 GB, made by growing the file, are read
@@ -609,9 +649,7 @@ class TestConfigFile : public QObject {
         QFETCH(bool, cutShort);
         Sandbox sandbox;
         const std::string path = sandbox.file("huge.dat");
-        Sandbox::write(path, bytes);
-        if (sparseSize > 0)
-            QVERIFY(QFile::resize(QString::fromStdString(path), sparseSize));
+        Sandbox::writeSparse(path, bytes, std::max<qint64>(sparseSize, bytes.size()));
         const CommandLookup lookup = FindCommandInConfig(path, "C:\\T.EXE");
         QCOMPARE(int(lookup.result), result);
         QCOMPARE(lookup.cutShort, cutShort);

@@ -309,6 +309,36 @@ class TestConfigCommand : public QObject {
         QCOMPARE(CurrentSlot, 0);
     }
 
+    // What is no regular file, or is over the bound, is refused with the reason, and no window
+    // opens; a pipe or a device once did nothing at all, a huge file was read whole.
+    void noConfigurationFileIsRefusedWithItsReason_data() {
+        QTest::addColumn<QString>("nonFile");
+        QTest::addColumn<qint64>("sparseSize");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("pipe") << "pipe" << qint64(0) << "not a regular file";
+        QTest::newRow("link to /dev/zero") << "device" << qint64(0) << "not a regular file";
+        QTest::newRow("2 GB of zero bytes") << "" << (qint64(2) << 30) << "larger than 512 MB";
+    }
+    void noConfigurationFileIsRefusedWithItsReason() {
+        QFETCH(QString, nonFile);
+        QFETCH(qint64, sparseSize);
+        QFETCH(QString, reason);
+        const std::string path = w->box.file("hostile.dat");
+        if (nonFile.isEmpty())
+            Sandbox::writeSparse(path, {}, sparseSize);
+        else
+            Sandbox::putNonFile(path, nonFile);
+        ScriptedMsgBox person;
+        DeskFixture::run(QString::fromStdString(path));
+        QCOMPARE(person.shown.size(), size_t(1));
+        QCOMPARE(person.shown[0].title, std::string("Configuration Not Opened"));
+        const QString text = QString::fromStdString(person.shown[0].text);
+        QVERIFY(text.contains(QString::fromStdString(path)));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        QCOMPARE(ConfigSlots.size(), size_t(1));
+        QCOMPARE(w->openWindows(), 0);
+    }
+
     void anUnreadableFileLeavesItsOpenWindowAsItWas() {
         const std::string path = twoApps();
         DeskFixture::run(QString::fromStdString(path));
