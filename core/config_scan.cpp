@@ -1,5 +1,5 @@
-// The fields read in place, and the launcher's scan for its command: apart from the stream-based
-// reading and writing, so that Quillstart links no iostreams.
+// The fields read in place, and the launcher's scan for its command: apart from Quilldesk's
+// reading, conversion and writing, which Quillstart does not link.
 
 #include "config_file.h"
 
