@@ -29,19 +29,23 @@ const char* Find(const char* p, const char* end, char c) {
     return found != nullptr ? static_cast<const char*>(found) : end;
 }
 
-// The first byte in [p, end) that is one of the stops, or end; sixteen bytes at a time where
-// the processor allows.
-template <char... Stops> const char* FirstOf(const char* p, const char* end) {
+// The first double quote, CR or LF in [p, end), or end; sixteen bytes at a time where the
+// processor allows.
+const char* FirstQuoteOrLineEnd(const char* p, const char* end) {
 #if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
     for (; end - p >= 16; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i found = _mm_setzero_si128();
-        ((found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stops)))), ...);
+        const __m128i found = _mm_or_si128(
+            _mm_cmpeq_epi8(bytes, quote),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, lineFeed)));
         if (const int mask = _mm_movemask_epi8(found); mask != 0)
             return p + __builtin_ctz(static_cast<unsigned>(mask));
     }
 #endif
-    while (p < end && ((*p != Stops) && ...))
+    while (p < end && *p != '"' && !IsLineEnd(*p))
         ++p;
     return p;
 }
@@ -177,10 +181,13 @@ bool ScanWindow(const ConfigWindows& windows, const std::string& command, bool& 
 
 } // namespace
 
-// Looked for once per line, several bytes at a time, and only as far as the line goes: a file
-// whose lines end in CR alone holds no line feed to stop at.
+// Looked for once per line, and only as far as the line goes: a file whose lines end in CR
+// alone holds no line feed to stop at.
 const char* FieldReader::NextLineEnd(const char* from) {
-    lineEnd_ = FirstOf<'\r', '\n'>(from, end_);
+    const char* p = from;
+    while (p < end_ && !IsLineEnd(*p))
+        ++p;
+    lineEnd_ = p;
     return lineEnd_;
 }
 
@@ -191,7 +198,7 @@ bool FieldReader::NextUsualRecord(std::string_view* fields, int count) {
     for (int i = 0; i < count; ++i) {
         if (open == end_ || *open != '"')
             return false;
-        const char* const close = FirstOf<'"', '\r', '\n'>(open + 1, end_);
+        const char* const close = FirstQuoteOrLineEnd(open + 1, end_);
         if (close == end_ || *close != '"' || close + 1 == end_)
             return false;
         fields[i] = {open + 1, static_cast<size_t>(close - open - 1)};
