@@ -254,8 +254,7 @@ class TestShellLink : public QObject {
     }
 
     // The entry is started as the desktop starts it; a stand-in for Quillstart records the
-    // arguments it was given.
-    // Each entry also passes desktop-file-validate.
+    // arguments it was given. Each entry also passes desktop-file-validate.
     void desktopLauncherHandsOnTheCommandUnchanged_data() {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QByteArray>("command");
