@@ -1,10 +1,10 @@
 #include "help_file.h"
 
-#include <QFile>
-#include <QRegularExpression>
+#include "platform/input_file.h"
 
-#include <algorithm>
-#include <set>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace helpviewer {
 
@@ -85,17 +85,19 @@ std::optional<Block> ListItem(const QString& line, QString& text) {
 } // namespace
 
 const HelpTopic* HelpFile::Topic(int number) const {
-    const auto found = std::find_if(topics.begin(), topics.end(),
-                                    [number](const HelpTopic& t) { return t.number == number; });
-    return found == topics.end() ? nullptr : &*found;
+    const auto found = places.find(number);
+    return found == places.end() ? nullptr : &topics[found->second];
 }
 
 QStringList HelpFile::Keywords() const {
     QStringList keywords;
+    QSet<QString> seen;
     for (const HelpTopic& topic : topics)
         for (const QString& keyword : topic.keywords)
-            if (!keywords.contains(keyword, Qt::CaseInsensitive))
+            if (const QString folded = keyword.toCaseFolded(); !seen.contains(folded)) {
+                seen.insert(folded);
                 keywords << keyword;
+            }
     keywords.sort(Qt::CaseInsensitive);
     return keywords;
 }
@@ -115,7 +117,6 @@ HelpFileRead ParseHelpFile(const QByteArray& text) {
     if (lines.first().trimmed() != kMagic)
         return Damaged(1, QStringLiteral("the file does not begin with \"%1\"").arg(kMagic));
     HelpFile file;
-    std::set<int> numbers;
     for (int index = 1; index < lines.size(); ++index) {
         QString line = lines[index];
         if (line.endsWith(QLatin1Char('\r')))
@@ -141,10 +142,10 @@ HelpFileRead ParseHelpFile(const QByteArray& text) {
             HelpTopic topic;
             if (!ReadTopicLine(rest, topic))
                 return Damaged(lineNumber, QStringLiteral("a topic needs a number and a title"));
-            if (!numbers.insert(topic.number).second)
+            if (!file.places.emplace(topic.number, file.topics.size()).second)
                 return Damaged(lineNumber,
                                QStringLiteral("topic %1 is there twice").arg(topic.number));
-            file.topics.push_back(topic);
+            file.topics.push_back(std::move(topic));
         } else if (word == QLatin1String("@keywords") && !file.topics.empty()) {
             AddKeywords(rest, file.topics.back());
         } else {
@@ -161,12 +162,25 @@ HelpFileRead ParseHelpFile(const QByteArray& text) {
 }
 
 HelpFileRead ReadHelpFile(const QString& path) {
-    QFile in(path);
-    if (!in.exists())
+    const QFileInfo info(path);
+    if (!info.exists())
         return {std::nullopt, QStringLiteral("the file does not exist")};
-    if (!in.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("the file cannot be read: %1").arg(in.errorString())};
-    return ParseHelpFile(in.readAll());
+    if (!info.isFile())
+        return {std::nullopt, QStringLiteral("it is not a regular file")};
+    platform::InputFile in(path.toLocal8Bit().toStdString());
+    if (!in.IsOpen())
+        return {std::nullopt, QStringLiteral("the file cannot be read")};
+    if (in.Size() > kHelpFileBound)
+        return {std::nullopt, QStringLiteral("the file is larger than %1 MB, the most a help "
+                                             "file may be")
+                                  .arg(kHelpFileBound / (1024 * 1024))};
+    // Read as far as its size at the open: a file that grows meanwhile is cut there.
+    QByteArray text(in.Size(), Qt::Uninitialized);
+    const ssize_t got = in.Read(text.data(), static_cast<size_t>(text.size()));
+    if (got < 0)
+        return {std::nullopt, QStringLiteral("the file cannot be read")};
+    text.truncate(got);
+    return ParseHelpFile(text);
 }
 
 QString TopicHtml(const HelpTopic& topic) {

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace helpviewer {
@@ -32,6 +33,8 @@ struct HelpTopic {
 struct HelpFile {
     QString title;
     std::vector<HelpTopic> topics;
+    // Each topic's place in topics, by its number.
+    std::unordered_map<int, size_t> places;
 
     const HelpTopic& Contents() const { return topics.front(); }
     const HelpTopic* Topic(int number) const;
@@ -47,7 +50,12 @@ struct HelpFileRead {
     QString error;
 };
 
+// A help file larger than this is refused: the viewer answers no one while it reads one.
+inline constexpr qint64 kHelpFileBound = 8 * 1024 * 1024;
+
 HelpFileRead ParseHelpFile(const QByteArray& text);
+// Reads only a regular file within the bound, opened without blocking (a pipe given as the help
+// file would stop the viewer, a device might never end).
 HelpFileRead ReadHelpFile(const QString& path);
 
 // The topic as the viewer's page; a link's target is "topic:NUMBER".

@@ -4,11 +4,17 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace helpviewer {
@@ -19,26 +25,63 @@ namespace {
 
 constexpr int kLockWaitMs = 3000;
 constexpr int kRetryMs = 20;
+// Out of files with no connection of ours to give up: the queued one is tried again after this.
+constexpr int kAcceptRetryMs = 200;
+// Read from one connection at a time before the others get their turn.
+constexpr size_t kPieceSize = 4096;
+constexpr int kPiecesAtATime = 16;
+
+// The user's runtime folder, made when missing; one that another user made, or that others may
+// enter, is not used.
+bool RuntimeFolderIsOurs(const std::string& folder) {
+    ::mkdir(folder.c_str(), 0700);
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+int ListenOn(const std::string& path) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path)
+        return -1;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool OutOfResources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
 
 } // namespace
 
-HelpServer::HelpServer(Handler handler) : handler_(std::move(handler)) {
-    connect(&server_, &QLocalServer::newConnection, this, &HelpServer::Accept);
-}
+HelpServer::HelpServer(Handler handler) : handler_(std::move(handler)) {}
 
 HelpServer::~HelpServer() {
-    server_.close();
+    while (!connections_.empty())
+        Drop(connections_.begin());
+    if (listener_ >= 0) {
+        ::close(listener_);
+        ::unlink(platform::HelpSocketFile().c_str());
+    }
     if (lock_ >= 0)
         ::close(lock_);
 }
 
 bool HelpServer::Listen() {
-    const QString path = HelpSocketPath();
-    if (HelpViewerAnswers())
+    const std::string path = platform::HelpSocketFile();
+    if (HelpViewerAnswers() || !RuntimeFolderIsOurs(platform::HelpRuntimeFolder()))
         return false;
     // Two viewers started at once: the lock lets one through; the other finds it answering.
-    lock_ = ::open((path + QStringLiteral(".lock")).toLocal8Bit().constData(),
-                   O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    lock_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock_ < 0)
         return false;
     const QDeadlineTimer deadline(kLockWaitMs);
@@ -50,46 +93,103 @@ bool HelpServer::Listen() {
     if (HelpViewerAnswers())
         return false;
     // With the lock held, a socket left there belongs to a viewer that ended without removing it.
-    QLocalServer::removeServer(path);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    return server_.listen(path);
+    ::unlink(path.c_str());
+    listener_ = ListenOn(path);
+    if (listener_ < 0) {
+        ::close(lock_);
+        lock_ = -1;
+        return false;
+    }
+    accepting_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(accepting_, &QSocketNotifier::activated, this, &HelpServer::Accept);
+    return true;
 }
 
 void HelpServer::Accept() {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        Read(socket);
+    for (;;) {
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0) {
+            if (connections_.size() >= kMostConnections)
+                Drop(connections_.begin());
+            auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+            const auto connection = connections_.insert(connections_.end(), {fd, notifier, {}});
+            connect(notifier, &QSocketNotifier::activated, this,
+                    [this, connection] { Read(connection); });
+            // A caller's call is usually there with the connection.
+            Read(connection);
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return;
+        if (!OutOfResources(errno)) {
+            Stop();
+            return;
+        }
+        // Out of files: the connection held longest makes room; with none held, the queued one
+        // waits a moment rather than waking the viewer again and again.
+        if (!connections_.empty()) {
+            Drop(connections_.begin());
+            continue;
+        }
+        accepting_->setEnabled(false);
+        QTimer::singleShot(kAcceptRetryMs, this, [this] {
+            if (listener_ >= 0)
+                accepting_->setEnabled(true);
+        });
+        return;
     }
 }
 
-void HelpServer::Read(QLocalSocket* socket) {
-    QDataStream in(socket);
-    in.setVersion(kHelpStreamVersion);
-    for (;;) {
-        quint32 magic = 0;
-        qint64 caller = 0;
-        qint32 command = 0;
-        qint32 context = 0;
-        QByteArray helpFile;
-        QByteArray key;
-        in.startTransaction();
-        in >> magic >> caller >> command >> helpFile >> key >> context;
-        if (!in.commitTransaction())
+void HelpServer::Read(Connections::iterator connection) {
+    char piece[kPieceSize];
+    for (int pieces = 0; pieces < kPiecesAtATime; ++pieces) {
+        const ssize_t got = ::recv(connection->fd, piece, sizeof piece, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return;
-        if (magic != kHelpCallMagic) {
-            socket->abort();
+        if (got <= 0) {
+            Drop(connection);
             return;
         }
-        const QString shown =
-            handler_({helpFile.toStdString(), command, key.toStdString(), context}, caller);
-        QByteArray reply;
-        QDataStream out(&reply, QIODevice::WriteOnly);
-        out.setVersion(kHelpStreamVersion);
-        out << qint64(QCoreApplication::applicationPid()) << shown;
-        socket->write(reply);
-        socket->flush();
+        connection->reader.Feed(std::string_view(piece, static_cast<size_t>(got)));
+        while (const std::optional<platform::HelpRequest> call = connection->reader.Next()) {
+            const QString shown =
+                handler_({call->helpFile, call->command, call->key, call->context}, call->caller);
+            const std::string answer = platform::EncodeHelpAnswer(
+                {QCoreApplication::applicationPid(), shown.toStdU16String()});
+            // An answer is small; a caller that lets them pile up unread is let go.
+            if (::send(connection->fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
+                static_cast<ssize_t>(answer.size())) {
+                Drop(connection);
+                return;
+            }
+        }
+        if (connection->reader.Refused()) {
+            Drop(connection);
+            return;
+        }
     }
+}
+
+void HelpServer::Drop(Connections::iterator connection) {
+    // The notifier may be the one whose signal is being handled.
+    connection->notifier->setEnabled(false);
+    connection->notifier->deleteLater();
+    ::close(connection->fd);
+    connections_.erase(connection);
+}
+
+void HelpServer::Stop() {
+    accepting_->setEnabled(false);
+    ::close(listener_);
+    listener_ = -1;
+    ::unlink(platform::HelpSocketFile().c_str());
+    ::close(lock_);
+    lock_ = -1;
+    emit stopped();
 }
 
 } // namespace helpviewer

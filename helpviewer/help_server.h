@@ -1,14 +1,18 @@
 #pragma once
 
-// The viewer's side of the help socket (platform/gui/help_channel.h is the callers' side).
+// The viewer's side of the help socket (platform/help_socket.h; platform/gui/help_channel.h is
+// the callers' side).
 
 #include "platform/gui/common_dialog.h"
+#include "platform/help_socket.h"
 
-#include <QLocalServer>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
+#include <list>
 
 namespace helpviewer {
 
@@ -19,19 +23,40 @@ class HelpServer : public QObject {
   public:
     // Applies one call from the caller's process and gives what the viewer shows afterwards.
     using Handler = std::function<QString(const platform::gui::HelpCall& call, qint64 callerPid)>;
+    // Connections held at once; a new one beyond them ends the one held longest, so that callers
+    // that connect and say nothing cannot shut the others out or use up the viewer's files.
+    static constexpr size_t kMostConnections = 64;
+
     explicit HelpServer(Handler handler);
     ~HelpServer() override;
 
     // False when another viewer already serves this session, or the socket cannot be made.
     bool Listen();
 
+  signals:
+    // The socket failed for good: it is gone and the lock released, so that the next request
+    // starts a viewer that serves.
+    void stopped();
+
   private:
+    struct Connection {
+        int fd;
+        QSocketNotifier* notifier;
+        platform::HelpCallReader reader;
+    };
+    using Connections = std::list<Connection>;
+
     void Accept();
-    void Read(class QLocalSocket* socket);
+    void Read(Connections::iterator connection);
+    void Drop(Connections::iterator connection);
+    void Stop();
 
     Handler handler_;
-    QLocalServer server_;
+    int listener_ = -1;
     int lock_ = -1;
+    QSocketNotifier* accepting_ = nullptr;
+    // The oldest first.
+    Connections connections_;
 };
 
 } // namespace helpviewer

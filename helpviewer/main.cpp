@@ -33,6 +33,12 @@ int main(int argc, char* argv[]) {
     });
     QObject::connect(&window, &HelpWindow::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
+    // A viewer that can serve no more leaves the socket to the next one, and ends unless a
+    // person is reading it.
+    QObject::connect(&server, &HelpServer::stopped, &app, [&window] {
+        if (!window.isVisible())
+            QApplication::quit();
+    });
     if (!server.Listen()) {
         // Another viewer serves this session; one opened by hand hands its file over.
         if (!serving) {

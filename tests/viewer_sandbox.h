@@ -6,7 +6,6 @@
 #include "platform/gui/help_channel.h"
 
 #include <QFile>
-#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,11 +24,7 @@ class ViewerSandbox {
     }
     ~ViewerSandbox() { EndViewer(); }
 
-    static bool ViewerRuns() {
-        QLocalSocket socket;
-        socket.connectToServer(platform::gui::HelpSocketPath());
-        return socket.waitForConnected(1000);
-    }
+    static bool ViewerRuns() { return platform::gui::HelpViewerAnswers(); }
     // A process that has ended but is not yet reaped counts as ended.
     static bool ProcessRuns(qint64 pid) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));

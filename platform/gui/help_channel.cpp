@@ -1,15 +1,16 @@
 #include "help_channel.h"
 
-#include "ansi.h"
 #include "platform/files.h"
+#include "platform/help_socket.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace platform::gui {
 
@@ -18,93 +19,103 @@ namespace {
 // A viewer starts in well under a second; the rest is headroom for a busy machine.
 constexpr int kStartWaitMs = 10000;
 constexpr int kReplyWaitMs = 10000;
+constexpr int kConnectWaitMs = 1000;
 constexpr int kRetryMs = 20;
 
-bool ServerAnswers(QLocalSocket& socket) {
-    socket.connectToServer(HelpSocketPath());
-    return socket.waitForConnected(kRetryMs * 50);
-}
+// The socket's descriptor, closed when it goes.
+class Connection {
+  public:
+    explicit Connection(int fd) : fd_(fd) {}
+    ~Connection() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    int fd() const { return fd_; }
 
-bool StartViewer() {
+  private:
+    int fd_;
+};
+
+// The viewer started: gives its pid, or 0 when it could not be started.
+qint64 StartViewer() {
     QProcess viewer;
     viewer.setProgram(HelpViewerProgram());
     viewer.setArguments({QStringLiteral("--serve")});
     viewer.setStandardInputFile(QProcess::nullDevice());
     viewer.setStandardOutputFile(QProcess::nullDevice());
     viewer.setStandardErrorFile(QProcess::nullDevice());
-    return viewer.startDetached();
+    qint64 pid = 0;
+    return viewer.startDetached(&pid) ? pid : 0;
 }
 
-bool ConnectOrStart(QLocalSocket& socket, int command) {
-    if (ServerAnswers(socket))
-        return true;
+// Started detached, the viewer is not our child; one that has ended but is not yet reaped by
+// its parent counts as ended.
+bool ProcessEnded(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return ::kill(static_cast<pid_t>(pid), 0) != 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    return state >= line.size() || line[state] == 'Z';
+}
+
+// The connection's descriptor, or -1.
+int ConnectOrStart(int command) {
+    if (const int fd = ConnectHelpSocket(kConnectWaitMs); fd >= 0)
+        return fd;
     // Quitting a viewer that does not run would only start one.
-    if (command == HELP_QUIT || !StartViewer())
-        return false;
+    if (command == HELP_QUIT)
+        return -1;
+    const qint64 viewer = StartViewer();
+    if (viewer == 0)
+        return -1;
     const QDeadlineTimer deadline(kStartWaitMs);
-    while (!ServerAnswers(socket)) {
+    for (;;) {
+        if (const int fd = ConnectHelpSocket(kConnectWaitMs); fd >= 0)
+            return fd;
+        // A viewer that found another one serving has ended too: one last try reaches that one.
+        if (ProcessEnded(viewer))
+            return ConnectHelpSocket(kConnectWaitMs);
         if (deadline.hasExpired())
-            return false;
+            return -1;
         QThread::msleep(kRetryMs);
     }
-    return true;
 }
 
 std::string WithFolder(const std::string& helpFile) {
-    if (helpFile.empty() || !QFileInfo(FromAnsi(helpFile)).isRelative())
+    if (helpFile.empty() || !QFileInfo(QString::fromLocal8Bit(helpFile)).isRelative())
         return helpFile;
     return ProgramFile(helpFile);
-}
-
-QByteArray Encode(const HelpCall& call) {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(kHelpStreamVersion);
-    out << kHelpCallMagic << qint64(QCoreApplication::applicationPid()) << qint32(call.command)
-        << QByteArray::fromStdString(WithFolder(call.helpFile))
-        << QByteArray::fromStdString(call.key) << qint32(call.context);
-    return bytes;
-}
-
-std::optional<ViewerReply> ReadReply(QLocalSocket& socket) {
-    QDataStream in(&socket);
-    in.setVersion(kHelpStreamVersion);
-    const QDeadlineTimer deadline(kReplyWaitMs);
-    for (;;) {
-        ViewerReply reply;
-        in.startTransaction();
-        in >> reply.viewerPid >> reply.shown;
-        if (in.commitTransaction())
-            return reply;
-        if (deadline.hasExpired() || !socket.waitForReadyRead(deadline.remainingTime()))
-            return std::nullopt;
-    }
 }
 
 } // namespace
 
 QString HelpSocketPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/quillet-help");
+    return QString::fromLocal8Bit(HelpSocketFile());
 }
 
 bool HelpViewerAnswers() {
-    QLocalSocket socket;
-    return ServerAnswers(socket);
+    return Connection(ConnectHelpSocket(kConnectWaitMs)).fd() >= 0;
 }
 
 QString HelpViewerProgram() {
-    return FromAnsi(ProgramFile("QilHelp"));
+    return QString::fromLocal8Bit(ProgramFile("QilHelp"));
 }
 
 std::optional<ViewerReply> SendHelpCall(const HelpCall& call) {
-    QLocalSocket socket;
-    if (!ConnectOrStart(socket, call.command))
+    const Connection connection(ConnectOrStart(call.command));
+    if (connection.fd() < 0)
         return std::nullopt;
-    socket.write(Encode(call));
-    if (!socket.waitForBytesWritten(kReplyWaitMs))
+    const std::optional<HelpAnswer> answer =
+        ExchangeHelpCall(connection.fd(),
+                         {QCoreApplication::applicationPid(), call.command,
+                          WithFolder(call.helpFile), call.key, call.context},
+                         kReplyWaitMs);
+    if (!answer)
         return std::nullopt;
-    return ReadReply(socket);
+    return ViewerReply{answer->viewerPid, QString::fromStdU16String(answer->shown)};
 }
 
 void SendToHelpViewer(const HelpCall& call) {

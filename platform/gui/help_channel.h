@@ -1,12 +1,11 @@
 #pragma once
 
-// How help requests reach the one help viewer of the user's session: a local socket in the
-// user's runtime folder ($XDG_RUNTIME_DIR, or Qt's private per-user folder when unset). The
+// How help requests reach the one help viewer of the user's session: the help socket of
+// platform/help_socket.h, a plain local socket, so the programs link no Qt network module. The
 // first request starts the viewer QilHelp from the programs' folder; later ones find it there.
 
 #include "common_dialog.h"
 
-#include <QDataStream>
 #include <QString>
 
 #include <optional>
@@ -20,10 +19,6 @@ struct ViewerReply {
     QString shown;
 };
 
-// Every call begins with this number; the rest is written in this stream version.
-inline constexpr quint32 kHelpCallMagic = 0x51494c48;
-inline constexpr QDataStream::Version kHelpStreamVersion = QDataStream::Qt_6_0;
-
 QString HelpSocketPath();
 // A viewer listens on the socket and takes calls.
 bool HelpViewerAnswers();
@@ -31,7 +26,8 @@ bool HelpViewerAnswers();
 QString HelpViewerProgram();
 
 // Hands the call to the running viewer, starting it first unless the call is HELP_QUIT. A help
-// file without a folder is the one beside the programs. Gives nothing when no viewer answers.
+// file without a folder is the one beside the programs. Gives nothing when no viewer answers,
+// at once when the viewer it started has ended.
 std::optional<ViewerReply> SendHelpCall(const HelpCall& call);
 // The help viewer that the programs install.
 void SendToHelpViewer(const HelpCall& call);

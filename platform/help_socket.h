@@ -1,0 +1,71 @@
+#pragma once
+
+// The help socket: how help calls reach the one help viewer of the user's session, in the
+// standard library and POSIX alone, so that a caller needs no Qt module to make one. The socket
+// is "quillet-help" in the user's runtime folder ($XDG_RUNTIME_DIR, or runtime-USER in the
+// temporary folder when unset, as Qt names it).
+//
+// On the wire, as Qt's QDataStream writes them (big-endian): a call is the magic number, the
+// caller's pid (64 bits), the command, the help file and the key (each a 32-bit length and its
+// bytes, 0xffffffff for none) and the context; an answer is the viewer's pid and what it shows
+// (a 32-bit length in bytes and UTF-16 text).
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr uint32_t kHelpCallMagic = 0x51494c48;
+// A call longer than this is refused: a help file's path and a keyword are far shorter.
+inline constexpr size_t kHelpCallBound = 16 * 1024;
+
+struct HelpRequest {
+    int64_t caller = 0;
+    int32_t command = 0;
+    std::string helpFile;
+    std::string key;
+    int32_t context = 0;
+
+    bool operator==(const HelpRequest&) const = default;
+};
+
+struct HelpAnswer {
+    int64_t viewerPid = 0;
+    std::u16string shown;
+};
+
+std::string HelpRuntimeFolder();
+std::string HelpSocketFile();
+
+std::string EncodeHelpCall(const HelpRequest& request);
+std::string EncodeHelpAnswer(const HelpAnswer& answer);
+
+// Takes a connection's bytes as they arrive and gives each whole call once. Only the lengths
+// are looked at until a call is whole, so each byte is parsed once however it is cut.
+class HelpCallReader {
+  public:
+    void Feed(std::string_view bytes);
+    // The next whole call, or nothing until more bytes come.
+    std::optional<HelpRequest> Next();
+    // A call over the bound or without the magic number: the connection is to be dropped.
+    bool Refused() const { return refused_; }
+
+  private:
+    // The length of the call at the front of the buffer, or 0 while its lengths are not in.
+    size_t WholeLength();
+
+    std::string buffer_;
+    size_t start_ = 0;
+    bool refused_ = false;
+};
+
+// Connects to the viewer's socket; gives the open descriptor, or -1 when no viewer listens.
+// Reads and writes on it give up after the timeout.
+int ConnectHelpSocket(int timeoutMs);
+// Sends the call and waits up to the timeout for its answer.
+std::optional<HelpAnswer> ExchangeHelpCall(int fd, const HelpRequest& request, int timeoutMs);
+
+} // namespace platform
