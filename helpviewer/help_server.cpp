@@ -7,11 +7,13 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -100,6 +102,8 @@ bool HelpServer::Listen() {
         lock_ = -1;
         return false;
     }
+    if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0)
+        most_ = std::clamp<size_t>(files.rlim_cur / 4, 1, kMostConnections);
     accepting_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
     connect(accepting_, &QSocketNotifier::activated, this, &HelpServer::Accept);
     return true;
@@ -109,7 +113,7 @@ void HelpServer::Accept() {
     for (;;) {
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd >= 0) {
-            if (connections_.size() >= kMostConnections)
+            if (connections_.size() >= most_)
                 Drop(connections_.begin());
             auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
             const auto connection = connections_.insert(connections_.end(), {fd, notifier, {}});
@@ -155,7 +159,7 @@ void HelpServer::Read(Connections::iterator connection) {
             return;
         }
         connection->reader.Feed(std::string_view(piece, static_cast<size_t>(got)));
-        while (const std::optional<platform::HelpRequest> call = connection->reader.Next()) {
+        while (const std::optional<platform::HelpMessage> call = connection->reader.Next()) {
             const QString shown =
                 handler_({call->helpFile, call->command, call->key, call->context}, call->caller);
             const std::string answer = platform::EncodeHelpAnswer(

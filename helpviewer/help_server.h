@@ -23,8 +23,9 @@ class HelpServer : public QObject {
   public:
     // Applies one call from the caller's process and gives what the viewer shows afterwards.
     using Handler = std::function<QString(const platform::gui::HelpCall& call, qint64 callerPid)>;
-    // Connections held at once; a new one beyond them ends the one held longest, so that callers
-    // that connect and say nothing cannot shut the others out or use up the viewer's files.
+    // Connections held at once, and at most a quarter of the files the viewer may open; a new
+    // one beyond them ends the one held longest, so that callers that connect and say nothing
+    // can neither shut the others out nor use up the files that the viewer needs.
     static constexpr size_t kMostConnections = 64;
 
     explicit HelpServer(Handler handler);
@@ -54,6 +55,7 @@ class HelpServer : public QObject {
     Handler handler_;
     int listener_ = -1;
     int lock_ = -1;
+    size_t most_ = kMostConnections;
     QSocketNotifier* accepting_ = nullptr;
     // The oldest first.
     Connections connections_;

@@ -1,58 +1,61 @@
 // QilHelp, the help viewer of both programs: one for the user's session.
 //   QilHelp --serve    started by a help request; waits for the programs' calls
 //   QilHelp [FILE]     opened by hand: the file's contents (QIL.HLP beside the programs)
+//
+// It links no Qt, so that a file opened by hand while a viewer runs reaches that viewer before
+// anything is loaded or built. Otherwise it becomes the window program beside it, in the same
+// process, so that a caller that started it still watches the viewer.
 
-#include "help_server.h"
-#include "help_window.h"
+#include "helpviewer/help_program.h"
 #include "platform/files.h"
-#include "platform/gui/ansi.h"
-#include "platform/gui/help_channel.h"
-#include "platform/gui/windows_look.h"
+#include "platform/help_socket.h"
 #include "platform/msgbox.h"
 
-#include <QApplication>
-#include <QTimer>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
-using namespace helpviewer;
-using namespace platform::gui;
+#include <unistd.h>
 
-constexpr int kUnusedViewerMs = 60000;
+namespace {
+
+constexpr int kConnectWaitMs = 1000;
+constexpr int kReplyWaitMs = 10000;
+
+// A path as the person typed it, made whole against the current folder, since the running
+// viewer has another.
+std::string Absolute(const std::string& path) {
+    if (path.empty() || path.front() == '/')
+        return path;
+    char folder[4096];
+    return ::getcwd(folder, sizeof folder) ? std::string(folder) + "/" + path : path;
+}
+
+// Hands the running viewer the file and its contents topic, as Quilldesk's Help, Contents does.
+bool HandOver(const std::string& helpFile) {
+    const int fd = platform::ConnectHelpSocket(kConnectWaitMs);
+    if (fd < 0)
+        return false;
+    bool answered = true;
+    for (const int command : {platform::HELP_FORCEFILE, platform::HELP_CONTENTS})
+        answered = answered && platform::ExchangeHelpCall(
+                                   fd, {::getpid(), command, helpFile, {}, 0}, kReplyWaitMs)
+                                   .has_value();
+    ::close(fd);
+    return answered;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    UseWindowsLook();
-    const QStringList arguments = QApplication::arguments().mid(1);
-    const bool serving = arguments.value(0) == QLatin1String("--serve");
-    const std::string helpFile = serving || arguments.isEmpty()
-                                     ? platform::ProgramFile(platform::kHelpFile)
-                                     : Ansi(arguments.first());
-
-    HelpWindow window;
-    HelpServer server([&window](const HelpCall& call, qint64 callerPid) {
-        return window.Apply(call, callerPid);
-    });
-    QObject::connect(&window, &HelpWindow::finished, &app, &QApplication::quit,
-                     Qt::QueuedConnection);
-    // A viewer that can serve no more leaves the socket to the next one, and ends unless a
-    // person is reading it.
-    QObject::connect(&server, &HelpServer::stopped, &app, [&window] {
-        if (!window.isVisible())
-            QApplication::quit();
-    });
-    if (!server.Listen()) {
-        // Another viewer serves this session; one opened by hand hands its file over.
-        if (!serving) {
-            SendHelpCall({helpFile, HELP_FORCEFILE, {}, 0});
-            SendHelpCall({helpFile, HELP_CONTENTS, {}, 0});
-        }
+    const bool serving = argc > 1 && std::strcmp(argv[1], "--serve") == 0;
+    if (!serving &&
+        HandOver(argc > 1 ? Absolute(argv[1]) : platform::ProgramFile(platform::kHelpFile)))
         return 0;
-    }
-    if (!serving)
-        window.Apply({helpFile, HELP_CONTENTS, {}, 0}, 0);
-    // A request that never came (its program ended first) leaves no hidden viewer behind.
-    QTimer::singleShot(kUnusedViewerMs, &app, [&window] {
-        if (!window.isVisible())
-            QApplication::quit();
-    });
-    return QApplication::exec();
+    const std::string window = platform::ProgramFile(helpviewer::kHelpWindowProgram);
+    ::execv(window.c_str(), argv);
+    std::fprintf(stderr, "QilHelp: %s cannot be started: %s\n", window.c_str(),
+                 std::strerror(errno));
+    return 1;
 }

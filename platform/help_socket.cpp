@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include <poll.h>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -89,15 +88,14 @@ std::string HelpRuntimeFolder() {
     std::string folder = tmp && *tmp ? tmp : "/tmp";
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    const passwd* user = ::getpwuid(::getuid());
-    return folder + "/runtime-" + (user ? user->pw_name : std::to_string(::getuid()));
+    return folder + "/runtime-" + std::to_string(::getuid());
 }
 
 std::string HelpSocketFile() {
     return HelpRuntimeFolder() + "/quillet-help";
 }
 
-std::string EncodeHelpCall(const HelpRequest& request) {
+std::string EncodeHelpCall(const HelpMessage& request) {
     std::string out;
     PutBig(out, kHelpCallMagic, 4);
     PutBig(out, static_cast<uint64_t>(request.caller), 8);
@@ -150,12 +148,12 @@ size_t HelpCallReader::WholeLength() {
     return call.size() >= length ? length : 0;
 }
 
-std::optional<HelpRequest> HelpCallReader::Next() {
+std::optional<HelpMessage> HelpCallReader::Next() {
     const size_t length = WholeLength();
     if (length == 0)
         return std::nullopt;
     const std::string_view call = std::string_view(buffer_).substr(start_, length);
-    HelpRequest request;
+    HelpMessage request;
     request.caller = static_cast<int64_t>(GetBig(call, 4, 8));
     request.command = static_cast<int32_t>(GetBig(call, 12, 4));
     const size_t fileLength = LengthAt(call, 16);
@@ -188,7 +186,7 @@ int ConnectHelpSocket(int timeoutMs) {
     return fd;
 }
 
-std::optional<HelpAnswer> ExchangeHelpCall(int fd, const HelpRequest& request, int timeoutMs) {
+std::optional<HelpAnswer> ExchangeHelpCall(int fd, const HelpMessage& request, int timeoutMs) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     if (!WriteFully(fd, EncodeHelpCall(request)))
         return std::nullopt;

@@ -2,8 +2,8 @@
 
 // The help socket: how help calls reach the one help viewer of the user's session, in the
 // standard library and POSIX alone, so that a caller needs no Qt module to make one. The socket
-// is "quillet-help" in the user's runtime folder ($XDG_RUNTIME_DIR, or runtime-USER in the
-// temporary folder when unset, as Qt names it).
+// is "quillet-help" in the user's runtime folder ($XDG_RUNTIME_DIR, or runtime-UID in the
+// temporary folder when unset, named by the user's number so that a static program can name it).
 //
 // On the wire, as Qt's QDataStream writes them (big-endian): a call is the magic number, the
 // caller's pid (64 bits), the command, the help file and the key (each a 32-bit length and its
@@ -18,18 +18,27 @@
 
 namespace platform {
 
+// The help viewer's command numbers.
+enum HelpCommandNumber : int {
+    HELP_CONTEXT = 1,
+    HELP_QUIT = 2,
+    HELP_CONTENTS = 3,
+    HELP_FORCEFILE = 9,
+    HELP_KEY = 257,
+};
+
 inline constexpr uint32_t kHelpCallMagic = 0x51494c48;
 // A call longer than this is refused: a help file's path and a keyword are far shorter.
 inline constexpr size_t kHelpCallBound = 16 * 1024;
 
-struct HelpRequest {
+struct HelpMessage {
     int64_t caller = 0;
     int32_t command = 0;
     std::string helpFile;
     std::string key;
     int32_t context = 0;
 
-    bool operator==(const HelpRequest&) const = default;
+    bool operator==(const HelpMessage&) const = default;
 };
 
 struct HelpAnswer {
@@ -40,7 +49,7 @@ struct HelpAnswer {
 std::string HelpRuntimeFolder();
 std::string HelpSocketFile();
 
-std::string EncodeHelpCall(const HelpRequest& request);
+std::string EncodeHelpCall(const HelpMessage& request);
 std::string EncodeHelpAnswer(const HelpAnswer& answer);
 
 // Takes a connection's bytes as they arrive and gives each whole call once. Only the lengths
@@ -49,7 +58,7 @@ class HelpCallReader {
   public:
     void Feed(std::string_view bytes);
     // The next whole call, or nothing until more bytes come.
-    std::optional<HelpRequest> Next();
+    std::optional<HelpMessage> Next();
     // A call over the bound or without the magic number: the connection is to be dropped.
     bool Refused() const { return refused_; }
 
@@ -66,6 +75,6 @@ class HelpCallReader {
 // Reads and writes on it give up after the timeout.
 int ConnectHelpSocket(int timeoutMs);
 // Sends the call and waits up to the timeout for its answer.
-std::optional<HelpAnswer> ExchangeHelpCall(int fd, const HelpRequest& request, int timeoutMs);
+std::optional<HelpAnswer> ExchangeHelpCall(int fd, const HelpMessage& request, int timeoutMs);
 
 } // namespace platform

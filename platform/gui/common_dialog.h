@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/help_socket.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -16,14 +18,8 @@ enum OpenFileNameFlag : int {
     OFN_LONGNAMES = 0x200000,
 };
 
-// The help viewer's command numbers.
-enum HelpCommandNumber : int {
-    HELP_CONTEXT = 1,
-    HELP_QUIT = 2,
-    HELP_CONTENTS = 3,
-    HELP_FORCEFILE = 9,
-    HELP_KEY = 257,
-};
+using platform::HelpCommandNumber;
+using enum platform::HelpCommandNumber;
 
 class CommonDialog;
 

@@ -1,21 +1,28 @@
-#include "launcher/quillstart.h"
-#include "platform/gui/help_channel.h"
 #include "helpviewer/help_file.h"
 #include "helpviewer/help_window.h"
+#include "launcher/quillstart.h"
+#include "platform/gui/help_channel.h"
 #include "platform/gui/msgbox_window.h"
 #include "sandbox.h"
 #include "viewer_sandbox.h"
 
+#include "platform/help_socket.h"
+
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <memory>
+#include <vector>
 
 using namespace platform;
 using namespace platform::gui;
@@ -38,6 +45,33 @@ void LeaveStaleSocket(const QString& path) {
     std::strncpy(address.sun_path, path.toLocal8Bit().constData(), sizeof(address.sun_path) - 1);
     QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ::close(fd);
+}
+
+// Connections that say nothing, held open until the object goes.
+struct SilentCallers {
+    explicit SilentCallers(int count) {
+        for (int i = 0; i < count; ++i)
+            if (const int fd = ConnectHelpSocket(1000); fd >= 0)
+                fds.push_back(fd);
+    }
+    ~SilentCallers() {
+        for (const int fd : fds)
+            ::close(fd);
+    }
+    std::vector<int> fds;
+};
+
+// Sends the bytes until the viewer drops the connection or all are sent; true when it dropped it.
+bool DroppedWhileSending(int fd, const std::string& bytes) {
+    for (size_t sent = 0; sent < bytes.size();) {
+        const ssize_t put = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (put <= 0)
+            return true;
+        sent += static_cast<size_t>(put);
+    }
+    pollfd ready{fd, POLLIN, 0};
+    char byte;
+    return ::poll(&ready, 1, 10000) == 1 && ::recv(fd, &byte, 1, 0) <= 0;
 }
 
 QString HelpCaller(const QStringList& arguments) {
@@ -151,6 +185,49 @@ class TestHelpViewer : public QObject {
         QCOMPARE(read.error, error);
     }
 
+    // A help file that is no regular file, or too large, is refused without being read.
+    void helpFileOnlyARegularFileWithinTheBound_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("pipe") << "pipe"
+                              << "it is not a regular file";
+        QTest::newRow("link to a device") << "device"
+                                          << "it is not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "it is not a regular file";
+        QTest::newRow("over the bound")
+            << "large"
+            << "the file is larger than 8 MB, the most a help file may be";
+    }
+    void helpFileOnlyARegularFileWithinTheBound() {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        const QString path = sandbox->path("help." + kind);
+        if (kind == "pipe") {
+            QCOMPARE(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+        } else if (kind == "device") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            // Sparse: a header and then zero bytes past the bound.
+            WriteHelp("help." + kind, "QILHELP 1\n@topic 1 Contents\n");
+            QVERIFY(QFile(path).resize(kHelpFileBound + 1));
+        }
+        const HelpFileRead read = ReadHelpFile(path);
+        QVERIFY(!read.file);
+        QCOMPARE(read.error, error);
+    }
+
+    // A file at the bound is still read.
+    void helpFileAtTheBoundIsRead() {
+        const QByteArray head("QILHELP 1\n@topic 1 Contents\n");
+        const HelpFileRead read = ReadHelpFile(
+            WriteHelp("full.hlp", head + QByteArray(kHelpFileBound - head.size(), 'x')));
+        QVERIFY2(read.file, qPrintable(read.error));
+        QCOMPARE(read.file->Contents().lines.front().size(), kHelpFileBound - head.size());
+    }
+
     void fileWithWindowsLineEndsParses() {
         const HelpFileRead read =
             ParseHelpFile("QILHELP 1\r\n@topic 3 Contents\r\n@keywords a; ; b\r\nText\r\n");
@@ -169,6 +246,26 @@ class TestHelpViewer : public QObject {
         const auto topics = read.file->TopicsFor("WINE");
         QCOMPARE(topics.size(), size_t(2));
         QCOMPARE(topics[1]->number, 2);
+    }
+
+    // Many topics and links: each link finds its topic, each keyword is listed once.
+    void largeFileFindsEveryTopicAndKeyword() {
+        QByteArray text("QILHELP 1\n");
+        constexpr int kTopics = 3000;
+        for (int n = 1; n <= kTopics; ++n)
+            text += QStringLiteral("@topic %1 Topic %1\n@keywords word %1; WORD %1; shared\n"
+                                   "See [[%2|the next]].\n")
+                        .arg(n)
+                        .arg(n % kTopics + 1)
+                        .toUtf8();
+        const HelpFileRead read = ParseHelpFile(text);
+        QVERIFY2(read.file, qPrintable(read.error));
+        QCOMPARE(read.file->Topic(kTopics)->title, QString("Topic %1").arg(kTopics));
+        QVERIFY(!read.file->Topic(kTopics + 1));
+        const QStringList keywords = read.file->Keywords();
+        QCOMPARE(keywords.size(), kTopics + 1);
+        QCOMPARE(keywords.first(), QString("shared"));
+        QCOMPARE(read.file->TopicsFor("Word 17").size(), size_t(1));
     }
 
     void topicBecomesAPage() {
@@ -385,6 +482,101 @@ class TestHelpViewer : public QObject {
         const auto reply = SendHelpCall(Call(HELP_CONTEXT, 13));
         QVERIFY(reply);
         QCOMPARE(reply->shown, QString("topic 13"));
+    }
+
+    // Callers that connect and say nothing, more than the viewer may hold or has files for, leave
+    // it listening: calls are answered while they stay and after they have gone.
+    void silentConnectionsLeaveTheViewerServing_data() {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("silent");
+        QTest::newRow("more files than it holds") << 512 << 600;
+        QTest::newRow("few files") << 48 << 200;
+    }
+    void silentConnectionsLeaveTheViewerServing() {
+        QFETCH(int, files);
+        QFETCH(int, silent);
+        QProcess served;
+        served.setChildProcessModifier([files] {
+            const rlimit limit{rlim_t(files), rlim_t(files)};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+        served.start(HelpViewerProgram(), {"--serve"});
+        QVERIFY(served.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(ViewerSandbox::ViewerRuns(), 20000);
+        {
+            const SilentCallers callers(silent);
+            QCOMPARE(int(callers.fds.size()), silent);
+            const auto reply = SendHelpCall(Call(HELP_CONTEXT, 6));
+            QVERIFY(reply);
+            QCOMPARE(reply->viewerPid, served.processId());
+            QCOMPARE(reply->shown, QString("topic 6"));
+        }
+        QVERIFY(QFileInfo::exists(HelpSocketPath()));
+        const auto reply = SendHelpCall(Call(HELP_CONTEXT, 7));
+        QVERIFY(reply);
+        QCOMPARE(reply->viewerPid, served.processId());
+        QCOMPARE(reply->shown, QString("topic 7"));
+    }
+
+    // A call that runs on past the bound is refused: the viewer drops the connection and serves
+    // the next caller.
+    void callOverTheBoundIsDropped_data() {
+        QTest::addColumn<QByteArray>("start");
+        const auto head = [](quint32 fileLength) {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << quint32(kHelpCallMagic) << qint64(1) << qint32(HELP_CONTENTS) << fileLength;
+            return bytes;
+        };
+        QTest::newRow("a 2 GB help file named") << head(0x80000000u);
+        QTest::newRow("a help file just over the bound") << head(kHelpCallBound);
+        QByteArray keyOver = head(4) + "/x/y";
+        QDataStream(&keyOver, QIODevice::Append) << quint32(0x7fffffff);
+        QTest::newRow("a 2 GB key") << keyOver;
+        QTest::newRow("not a call") << QByteArray("GET / HTTP/1.0\r\n\r\n");
+    }
+    void callOverTheBoundIsDropped() {
+        QFETCH(QByteArray, start);
+        const auto opened = SendHelpCall(Call(HELP_CONTENTS));
+        QVERIFY(opened);
+        const int fd = ConnectHelpSocket(1000);
+        QVERIFY(fd >= 0);
+        // The rest trickles in 64 kB pieces, up to 4 MB.
+        std::string bytes = start.toStdString();
+        bytes.append(4 * 1024 * 1024, 'a');
+        QVERIFY(DroppedWhileSending(fd, bytes));
+        ::close(fd);
+        const auto after = SendHelpCall(Call(HELP_CONTEXT, 5));
+        QVERIFY(after);
+        QCOMPARE(after->viewerPid, opened->viewerPid);
+        QCOMPARE(after->shown, QString("topic 5"));
+    }
+
+    // A caller that started a viewer stops waiting as soon as that viewer has ended.
+    void callerStopsWaitingForAViewerThatEnded_data() {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("the viewer ends at once") << "ends";
+        QTest::newRow("the socket's path is too long to listen on") << "long path";
+    }
+    void callerStopsWaitingForAViewerThatEnded() {
+        QFETCH(QString, why);
+        if (why == "ends") {
+            const std::string program = sandbox->programFolder() + "/QilHelp";
+            QFile::remove(QString::fromStdString(program));
+            Sandbox::write(program, "#!/bin/sh\nexit 0\n");
+            QVERIFY(QFile::setPermissions(QString::fromStdString(program),
+                                          QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            const QString runtime = viewer->runtime.path() + "/" + QString(120, 'r');
+            QVERIFY(QDir().mkpath(runtime));
+            qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+        }
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(!SendHelpCall(Call(HELP_CONTENTS)));
+        // The wait for a viewer that runs is 10 s.
+        QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+        qputenv("XDG_RUNTIME_DIR", viewer->runtime.path().toLocal8Bit());
     }
 
     void twoViewersStartedAtOnceLeaveOne() {
