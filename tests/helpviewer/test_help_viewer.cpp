@@ -541,7 +541,7 @@ class TestHelpViewer : public QObject {
         QVERIFY(opened);
         const int fd = ConnectHelpSocket(1000);
         QVERIFY(fd >= 0);
-        // The rest trickles in 64 kB pieces, up to 4 MB.
+        // The rest follows, up to 4 MB.
         std::string bytes = start.toStdString();
         bytes.append(4 * 1024 * 1024, 'a');
         QVERIFY(DroppedWhileSending(fd, bytes));
