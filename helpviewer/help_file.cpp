@@ -4,7 +4,9 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace helpviewer {
 
@@ -39,6 +41,8 @@ void AddKeywords(const QString& rest, HelpTopic& topic) {
 QString FirstBrokenLink(const HelpFile& file) {
     for (const HelpTopic& topic : file.topics)
         for (const QString& line : topic.lines) {
+            if (!line.contains(QLatin1String("[[")))
+                continue;
             auto links = LinkPattern().globalMatch(line);
             while (links.hasNext()) {
                 const int target = links.next().captured(1).toInt();
@@ -90,15 +94,22 @@ const HelpTopic* HelpFile::Topic(int number) const {
 }
 
 QStringList HelpFile::Keywords() const {
-    QStringList keywords;
-    QSet<QString> seen;
+    // Sorted by their folded case once, so that each spelling of a word stands beside the others
+    // and the first one met in the file is kept.
+    struct Keyword {
+        QString folded;
+        const QString* spelling;
+    };
+    std::vector<Keyword> all;
     for (const HelpTopic& topic : topics)
         for (const QString& keyword : topic.keywords)
-            if (const QString folded = keyword.toCaseFolded(); !seen.contains(folded)) {
-                seen.insert(folded);
-                keywords << keyword;
-            }
-    keywords.sort(Qt::CaseInsensitive);
+            all.push_back({keyword.toCaseFolded(), &keyword});
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Keyword& a, const Keyword& b) { return a.folded < b.folded; });
+    QStringList keywords;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (i == 0 || all[i].folded != all[i - 1].folded)
+            keywords << *all[i].spelling;
     return keywords;
 }
 
