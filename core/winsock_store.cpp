@@ -67,9 +67,9 @@ void AddBackslash(std::string& path) {
     path = trimmed + kNativeSeparator;
 }
 
-std::string GetSystemDir() {
+std::string GetSystemDir(const std::string& command) {
     std::string buffer(255, ' ');
-    const unsigned length = GetSystemDirectoryA(buffer.data(), 255);
+    const unsigned length = GetSystemDirectoryA(buffer.data(), 255, command);
     if (length == 0 || length >= 255)
         return {};
     std::string folder = TrimNull(buffer);
@@ -137,10 +137,10 @@ int DeleteFromStore(const std::string& storeId) {
     return ErrNone;
 }
 
-int SwapWinsock(const std::string& storeId) {
+int SwapWinsock(const std::string& storeId, const std::string& command) {
     if (!IsValidStoreId(storeId) || !FileExists(StoredWinsockPath(storeId)))
         return ErrFileNotFound;
-    const std::string systemDir = GetSystemDir();
+    const std::string systemDir = GetSystemDir(command);
     // Never bare file names in the current folder.
     if (systemDir.empty())
         return ErrPathNotFound;

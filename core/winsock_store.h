@@ -10,8 +10,10 @@ std::string TrimNull(const std::string& text);
 // Unless the path, with trailing blanks removed, already ends in a separator, it becomes that
 // trimmed text followed by a separator.
 void AddBackslash(std::string& path);
-// The System folder with a trailing separator, or empty text when the system gives none.
-std::string GetSystemDir();
+// The System folder that the command's program sees (GetSystemDirectoryA), with a trailing
+// separator, or empty text when the system gives none. Quillstart and Swap Now both come here
+// through SwapWinsock, with the entry's command.
+std::string GetSystemDir(const std::string& command);
 
 // Three decimal digits, "001" to "999": the only texts that may name stored copies.
 bool IsValidStoreId(const std::string& storeId);
@@ -36,7 +38,8 @@ int CopyToStore(const std::string& storeId, const std::string& winsockSource,
 int DeleteFromStore(const std::string& storeId);
 // Copies the stored pair over the System folder's Winsock.dll and Wsock32.dll, each found there
 // without regard to case, and leaves them read-only. A missing stored Winsock copy is error 53,
-// before anything is touched.
-int SwapWinsock(const std::string& storeId);
+// before anything is touched. The System folder is the one the command's program sees; an empty
+// command, like any that names no program, gets the folder of $WINEPREFIX's 32-bit programs.
+int SwapWinsock(const std::string& storeId, const std::string& command = {});
 
 } // namespace core

@@ -407,7 +407,9 @@ void frmConfig::cmdSwap_Click() {
     if (!SelectionTest())
         return;
     SetMousePointer(vbHourglass);
-    core::SwapWinsock(ConfigSlots[CurrentSlot].StoreIds[static_cast<std::size_t>(ListIndex())]);
+    const ConfigSlot& slot = ConfigSlots[CurrentSlot];
+    const auto i = static_cast<std::size_t>(ListIndex());
+    core::SwapWinsock(slot.StoreIds[i], slot.Commands[i]);
     SetMousePointer(vbDefault);
 }
 

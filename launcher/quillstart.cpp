@@ -215,7 +215,7 @@ int Quillstart(const std::string& commandLine) {
     const std::optional<std::string> storeId = LookUpStoreId(line.command);
     if (!storeId)
         return StartCommand(line);
-    if (const int error = core::SwapWinsock(*storeId); error != ErrNone) {
+    if (const int error = core::SwapWinsock(*storeId, line.command); error != ErrNone) {
         if (error == ErrPathNotFound)
             Show(LauncherMessage::CommandDoesntExsist);
         return kNotDone;

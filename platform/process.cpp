@@ -6,12 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <spawn.h>
-#include <strings.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -49,65 +46,35 @@ int SetUpAttributes(posix_spawnattr_t& attributes) {
     return err;
 }
 
-enum class ProgramKind { Native, Windows, Windows32Bit };
-
-constexpr std::uint16_t kMachineI386 = 0x014c;
 constexpr const char* kOverridesVariable = "WINEDLLOVERRIDES";
+constexpr const char* kPrefixVariable = "WINEPREFIX";
 // Wine loads a library from the System folder only when told to prefer it over its own copy; the
 // built-in one stays the fallback for programs whose pair holds no such library.
 constexpr const char* kOurOverrides = "winsock,wsock32=n,b";
 
-bool EndsWithIgnoringCase(const std::string& text, const char* ending) {
-    const size_t length = std::strlen(ending);
-    return text.size() >= length && ::strcasecmp(text.c_str() + text.size() - length, ending) == 0;
-}
-
-bool ReadAt(int fd, off_t offset, void* bytes, size_t size) {
-    return ::pread(fd, bytes, size, offset) == static_cast<ssize_t>(size);
-}
-
-// The machine field of a program's PE header, or 0 when it has none.
-std::uint16_t PeMachine(int fd) {
-    unsigned char offset[4];
-    unsigned char header[6];
-    if (!ReadAt(fd, 0x3c, offset, sizeof offset))
-        return 0;
-    const std::uint32_t peOffset =
-        offset[0] | offset[1] << 8 | offset[2] << 16 | static_cast<std::uint32_t>(offset[3]) << 24;
-    if (!ReadAt(fd, peOffset, header, sizeof header) || std::memcmp(header, "PE\0\0", 4) != 0)
-        return 0;
-    return static_cast<std::uint16_t>(header[4] | header[5] << 8);
-}
-
-// A Windows program begins with "MZ" or is a batch file. A file that cannot be read is left to
-// the start itself to report.
-ProgramKind KindOf(const std::string& program) {
-    const int fd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return ProgramKind::Native;
-    char magic[2];
-    ProgramKind kind = ProgramKind::Native;
-    if (ReadAt(fd, 0, magic, sizeof magic) && std::memcmp(magic, "MZ", 2) == 0)
-        kind = PeMachine(fd) == kMachineI386 ? ProgramKind::Windows32Bit : ProgramKind::Windows;
-    else if (EndsWithIgnoringCase(program, ".bat") || EndsWithIgnoringCase(program, ".cmd"))
-        kind = ProgramKind::Windows;
-    ::close(fd);
-    return kind;
+bool IsVariable(const char* variable, const char* name) {
+    const size_t length = std::strlen(name);
+    return std::strncmp(variable, name, length) == 0 && variable[length] == '=';
 }
 
 // Our environment with our overrides last in WINEDLLOVERRIDES, where Wine takes the last entry
-// for a library; the user's own entries for other libraries stay.
-std::vector<std::string> WineEnvironment() {
+// for a library; the user's own entries for other libraries stay. A program that lies in a
+// prefix of its own is started in that one, whatever WINEPREFIX says.
+std::vector<std::string> WineEnvironment(const WinePlace& place) {
     std::string overrides = kOurOverrides;
     std::vector<std::string> variables;
-    const std::string prefix = std::string(kOverridesVariable) + "=";
+    const size_t valueStart = std::strlen(kOverridesVariable) + 1;
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (std::strncmp(*variable, prefix.c_str(), prefix.size()) != 0)
+        if (IsVariable(*variable, kOverridesVariable)) {
+            if ((*variable)[valueStart] != '\0')
+                overrides = std::string(*variable + valueStart) + ";" + kOurOverrides;
+        } else if (place.ownPrefix.empty() || !IsVariable(*variable, kPrefixVariable)) {
             variables.emplace_back(*variable);
-        else if ((*variable)[prefix.size()] != '\0')
-            overrides = std::string(*variable + prefix.size()) + ";" + kOurOverrides;
+        }
     }
-    variables.push_back(prefix + overrides);
+    variables.push_back(std::string(kOverridesVariable) + "=" + overrides);
+    if (!place.ownPrefix.empty())
+        variables.push_back(std::string(kPrefixVariable) + "=" + place.ownPrefix);
     return variables;
 }
 
@@ -139,17 +106,17 @@ int Shell(const std::string& program, const std::vector<std::string>& arguments)
         return ErrFileNotFound;
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const ProgramKind kind = KindOf(program);
-    if (kind == ProgramKind::Native)
+    const WinePlace place = PlaceOf(program);
+    if (place.kind == ProgramKind::Native)
         return Spawn(argv, environ);
     // Wine would end such a program at once and without a word: it cannot be executed here.
-    if (kind == ProgramKind::Windows32Bit && LacksWine32Bit(WinePrefix()))
+    if (place.kind == ProgramKind::Windows32Bit && LacksWine32Bit(place.Prefix()))
         return ErrPathFileAccess;
     const std::string wine = FindOnPath("wine");
     if (wine.empty())
         return ErrFileNotFound;
     argv.insert(argv.begin(), wine);
-    const std::vector<std::string> environment = WineEnvironment();
+    const std::vector<std::string> environment = WineEnvironment(place);
     return Spawn(argv, Pointers(environment).data());
 }
 

@@ -9,9 +9,10 @@ namespace platform {
 // with the given arguments, in a session of its own, and does not wait for it. A Windows program
 // (a file that begins with "MZ", or a .bat or .cmd file) starts as `wine PROGRAM ARGUMENTS`, with
 // wine from PATH and winsock,wsock32=n,b last in WINEDLLOVERRIDES, so that Wine loads the
-// libraries swapped into the System folder. Returns 0 or a numbered error: 53 no such file (or
-// no wine), 75 it cannot be executed (a 32-bit Windows program in a prefix without 32-bit support
-// among them).
+// libraries swapped into the System folder; a program that lies inside a Wine prefix is started
+// with WINEPREFIX set to that prefix (PlaceOf in system_folder.h). Returns 0 or a numbered error:
+// 53 no such file (or no wine), 75 it cannot be executed (a 32-bit Windows program in a prefix
+// without 32-bit support among them).
 int Shell(const std::string& program, const std::vector<std::string>& arguments = {});
 
 // The first executable file of that name in the folders of PATH, or empty text when none has it.

@@ -4,11 +4,15 @@
 #include "settings.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <optional>
 #include <string_view>
+#include <strings.h>
 #include <unistd.h>
 
 namespace platform {
@@ -17,6 +21,14 @@ namespace {
 
 // Every 32-bit Windows program loads it, so it marks a syswow64 that can run them.
 constexpr const char* kWine32BitMark = "/drive_c/windows/syswow64/kernel32.dll";
+constexpr const char* kSystem32 = "/drive_c/windows/system32";
+
+constexpr std::uint16_t kMachineI386 = 0x014c;
+constexpr std::uint16_t kMachineAmd64 = 0x8664;
+// The DOS header and, in the programs that linkers write, the PE header it points to: one read
+// of this much gives both.
+constexpr size_t kHeadSize = 1024;
+constexpr size_t kPeOffsetField = 0x3c;
 
 char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -49,7 +61,96 @@ std::string OtherSpelling(const std::string& folder, const std::string& name) {
     return found;
 }
 
+bool EndsWithIgnoringCase(const std::string& text, const char* ending) {
+    const size_t length = std::strlen(ending);
+    return text.size() >= length && ::strcasecmp(text.c_str() + text.size() - length, ending) == 0;
+}
+
+std::uint32_t LittleEndian32(const unsigned char* bytes) {
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// The machine field of the PE header that the program's first bytes point to, or 0 when it has
+// none. A header beyond those bytes is read from the file.
+std::uint16_t PeMachine(int fd, const unsigned char* head, size_t length) {
+    if (length < kPeOffsetField + 4)
+        return 0;
+    const std::uint32_t peOffset = LittleEndian32(head + kPeOffsetField);
+    unsigned char header[6];
+    if (peOffset + sizeof header <= length)
+        std::memcpy(header, head + peOffset, sizeof header);
+    else if (::pread(fd, header, sizeof header, peOffset) != static_cast<ssize_t>(sizeof header))
+        return 0;
+    if (std::memcmp(header, "PE\0\0", 4) != 0)
+        return 0;
+    return static_cast<std::uint16_t>(header[4] | header[5] << 8);
+}
+
+ProgramKind KindOfMachine(std::uint16_t machine) {
+    switch (machine) {
+    case kMachineI386:
+        return ProgramKind::Windows32Bit;
+    case kMachineAmd64:
+        return ProgramKind::Windows64Bit;
+    default:
+        return ProgramKind::Windows;
+    }
+}
+
+std::string System32Of(const std::string& prefix) {
+    return !prefix.empty() && FolderExists(prefix + kSystem32) ? prefix + kSystem32 : std::string();
+}
+
+// The nearest folder above the program's file, its links followed, that holds drive_c and
+// system.reg; empty text when none does.
+std::string EnclosingPrefix(const std::string& program) {
+    char resolved[PATH_MAX];
+    if (::realpath(program.c_str(), resolved) == nullptr)
+        return {};
+    std::string folder = resolved;
+    for (size_t slash = folder.rfind('/'); slash != std::string::npos && slash > 0;
+         slash = folder.rfind('/')) {
+        folder.resize(slash);
+        if (FolderExists(folder + "/drive_c") && FileExists(folder + "/system.reg"))
+            return folder;
+    }
+    return {};
+}
+
 } // namespace
+
+ProgramKind KindOf(const std::string& program) {
+    const int fd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return ProgramKind::Native;
+    unsigned char head[kHeadSize];
+    const ssize_t read = ::pread(fd, head, sizeof head, 0);
+    const size_t length = read > 0 ? static_cast<size_t>(read) : 0;
+    ProgramKind kind = ProgramKind::Native;
+    if (length >= 2 && std::memcmp(head, "MZ", 2) == 0)
+        kind = KindOfMachine(PeMachine(fd, head, length));
+    else if (EndsWithIgnoringCase(program, ".bat") || EndsWithIgnoringCase(program, ".cmd"))
+        kind = ProgramKind::Windows;
+    ::close(fd);
+    return kind;
+}
+
+std::string WinePlace::Prefix() const {
+    return ownPrefix.empty() ? WinePrefix() : ownPrefix;
+}
+
+WinePlace PlaceOf(const std::string& program) {
+    WinePlace place;
+    place.kind = KindOf(program);
+    if (place.kind != ProgramKind::Native)
+        place.ownPrefix = EnclosingPrefix(program);
+    return place;
+}
+
+std::string SystemFolderOf(const WinePlace& place) {
+    const std::string prefix = place.Prefix();
+    return place.kind == ProgramKind::Windows64Bit ? System32Of(prefix) : WineSystemFolder(prefix);
+}
 
 std::string WinePrefix() {
     if (const char* prefix = std::getenv("WINEPREFIX"))
@@ -65,8 +166,7 @@ std::string WineSystemFolder(const std::string& prefix) {
         return {};
     if (FileExists(prefix + kWine32BitMark))
         return prefix + "/drive_c/windows/syswow64";
-    const std::string system32 = prefix + "/drive_c/windows/system32";
-    return FolderExists(system32) ? system32 : std::string();
+    return System32Of(prefix);
 }
 
 bool LacksWine32Bit(const std::string& prefix) {
@@ -84,9 +184,10 @@ std::string NameInFolder(const std::string& folder, const std::string& name) {
     return OtherSpelling(folder, name);
 }
 
-unsigned GetSystemDirectoryA(char* buffer, unsigned size) {
+unsigned GetSystemDirectoryA(char* buffer, unsigned size, const std::string& program) {
+    // The program's file is read only when the setting leaves the choice to it.
     const std::optional<std::string> setting = FindSetting(kAppKey, "Options", "SystemFolder");
-    const std::string folder = setting ? *setting : WineSystemFolder(WinePrefix());
+    const std::string folder = setting ? *setting : SystemFolderOf(PlaceOf(program));
     if (folder.empty())
         return 0;
     // As on Windows, a buffer that is too small receives nothing and the needed size is returned.

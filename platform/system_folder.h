@@ -4,11 +4,33 @@
 
 namespace platform {
 
-// Stands in for GetSystemDirectoryA: the setting Options/SystemFolder, or else the System folder
-// that a 32-bit program of the Wine prefix sees (WineSystemFolder). Copies the folder into buffer
-// (at most size characters, NUL-terminated when it fits) and returns its length, or 0 when the
-// system gives none.
-unsigned GetSystemDirectoryA(char* buffer, unsigned size);
+// What a program's file is to Wine, read from its first bytes: a Windows program begins with
+// "MZ" (its PE header's machine field telling 32-bit from 64-bit) or is a .bat or .cmd file. A
+// command that names no file that can be read counts as a native program.
+enum class ProgramKind { Native, Windows, Windows32Bit, Windows64Bit };
+ProgramKind KindOf(const std::string& program);
+
+// Where Wine runs a program. A Windows program whose file lies inside a prefix (a folder holding
+// drive_c and system.reg, as Wine makes every prefix) belongs to that prefix and is started in
+// it; any other program runs in WinePrefix().
+struct WinePlace {
+    ProgramKind kind = ProgramKind::Native;
+    // The prefix that holds the program's file, or empty text when none does.
+    std::string ownPrefix;
+    std::string Prefix() const;
+};
+WinePlace PlaceOf(const std::string& program);
+
+// The System folder a program sees in its place: a 64-bit program the prefix's
+// drive_c/windows/system32, any other the folder that 32-bit programs see (WineSystemFolder).
+// Empty text when that folder does not exist.
+std::string SystemFolderOf(const WinePlace& place);
+
+// Stands in for GetSystemDirectoryA, for the program the System folder is asked for: the setting
+// Options/SystemFolder, or else the folder that program sees (SystemFolderOf). Copies the folder
+// into buffer (at most size characters, NUL-terminated when it fits) and returns its length, or
+// 0 when the system gives none.
+unsigned GetSystemDirectoryA(char* buffer, unsigned size, const std::string& program);
 
 // The Wine prefix: $WINEPREFIX, or ~/.wine when that is unset. Wine refuses a WINEPREFIX that is
 // set but empty or relative, so such a prefix gives empty text, as does a missing home.

@@ -73,11 +73,11 @@ class TestWinsockStore : public QObject {
 
     void getSystemDir() {
         Sandbox sandbox;
-        QCOMPARE(GetSystemDir(), sandbox.systemFolder() + "/");
+        QCOMPARE(GetSystemDir({}), sandbox.systemFolder() + "/");
         SaveSetting(kAppKey, "Options", "SystemFolder", "/srv/sys/");
-        QCOMPARE(GetSystemDir(), std::string("/srv/sys/"));
+        QCOMPARE(GetSystemDir({}), std::string("/srv/sys/"));
         SaveSetting(kAppKey, "Options", "SystemFolder", "");
-        QCOMPARE(GetSystemDir(), std::string());
+        QCOMPARE(GetSystemDir({}), std::string());
     }
 
     void ensureStoreFolder() {

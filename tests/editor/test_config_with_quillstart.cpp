@@ -10,6 +10,52 @@
 using namespace manager;
 using namespace platform;
 
+namespace {
+
+// The folders a swap may go to: both System folders of the prefix that WINEPREFIX names, of a
+// second prefix, and the folder that the setting names.
+const QStringList kSwapFolders{"wine/drive_c/windows/system32", "wine/drive_c/windows/syswow64",
+                               "second/drive_c/windows/system32", "second/drive_c/windows/syswow64",
+                               "system"};
+
+// Which of those folders hold the swapped winsock; "-" when none does.
+QString SwappedInto(const LauncherSandbox& box) {
+    QStringList holding;
+    for (const QString& folder : kSwapFolders)
+        if (Sandbox::read(box.file(folder + "/Winsock.dll")) == "winsock 001")
+            holding << folder;
+    return holding.isEmpty() ? "-" : holding.join(", ");
+}
+
+// A prefix as Wine makes it, with a syswow64 that holds Wine's 32-bit libraries ("filled"), none
+// of them ("empty"), or no prefix at all ("none").
+void MakePrefix(const QString& prefix, const QString& syswow64) {
+    if (syswow64 == "none")
+        return;
+    QDir().mkpath(prefix + "/drive_c/windows/system32");
+    QDir().mkpath(prefix + "/drive_c/windows/syswow64");
+    Sandbox::write((prefix + "/system.reg").toStdString(), "WINE REGISTRY Version 2\n");
+    if (syswow64 == "filled")
+        Sandbox::write((prefix + "/drive_c/windows/syswow64/kernel32.dll").toStdString(),
+                       "library");
+}
+
+// The program's file: a Windows program whose PE header is whole or not, a batch file, a shell
+// script, or nothing at all.
+QByteArray ProgramBytes(const QString& kind) {
+    if (kind == "32-bit")
+        return WindowsProgram(0x014c);
+    if (kind == "64-bit")
+        return WindowsProgram(0x8664);
+    if (kind == "damaged header")
+        return WindowsProgram(0x014c).replace("PE", "XE");
+    if (kind == "shorter than its header")
+        return WindowsProgram(0x014c).left(0x40 + 5);
+    return "@echo off\r\n";
+}
+
+} // namespace
+
 class TestConfigWithQuillstart : public QObject {
     Q_OBJECT
 
@@ -54,6 +100,126 @@ class TestConfigWithQuillstart : public QObject {
         QCOMPARE(box.errors,
                  LauncherSandbox::Shown({launcher::LauncherMessage::CommandNotRegistered}));
         QVERIFY(box.swapped("002"));
+    }
+
+    // Without the setting, the System folder is the one the program sees: a 64-bit program its
+    // prefix's system32, any other the folder that its 32-bit programs see. A Windows program
+    // lying in a prefix of its own has that prefix, and is started in it. Swap Now and the
+    // built Quillstart choose the same folder; "-" is none. "started" is how the program was
+    // started (through the stand-in wine, or directly) and with which WINEPREFIX.
+    void theSystemFolderFollowsTheProgram_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("winePrefix");
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("started");
+        const QString wow64 = "wine/drive_c/windows/syswow64";
+        const QString system32 = "wine/drive_c/windows/system32";
+        const QString ownWow64 = "second/drive_c/windows/syswow64";
+        const QString ownSystem32 = "second/drive_c/windows/system32";
+        const QString outside = "apps";
+        const QString inside = "second/drive_c/Program Files/App";
+        struct Row {
+            const char* name;
+            QString kind, place, winePrefix;
+            bool setting;
+            QString folder, started;
+        };
+        const Row rows[] = {
+            {"32-bit", "32-bit", outside, "filled", false, wow64, "wine wine"},
+            {"64-bit", "64-bit", outside, "filled", false, system32, "wine wine"},
+            {"damaged header", "damaged header", outside, "filled", false, wow64, "wine wine"},
+            {"shorter than its header", "shorter than its header", outside, "filled", false, wow64,
+             "wine wine"},
+            {".cmd", "cmd", outside, "filled", false, wow64, "wine wine"},
+            {"native script", "script", outside, "filled", false, wow64, "direct wine"},
+            {"not there yet", "missing", outside, "filled", false, wow64, "-"},
+            {"32-bit, empty syswow64", "32-bit", outside, "empty", false, system32, "-"},
+            {"64-bit, empty syswow64", "64-bit", outside, "empty", false, system32, "wine wine"},
+            {"32-bit, no prefix", "32-bit", outside, "none", false, "-", "-"},
+            {"64-bit, no prefix", "64-bit", outside, "none", false, "-", "-"},
+            {"32-bit in a second prefix", "32-bit", inside, "filled", false, ownWow64,
+             "wine second"},
+            {"64-bit in a second prefix", "64-bit", inside, "filled", false, ownSystem32,
+             "wine second"},
+            {"32-bit in a second prefix, no prefix", "32-bit", inside, "none", false, ownWow64,
+             "wine second"},
+            {"32-bit in a second prefix, empty syswow64", "32-bit", inside, "empty", false,
+             ownWow64, "wine second"},
+            {"damaged header in a second prefix", "damaged header", inside, "filled", false,
+             ownWow64, "wine second"},
+            {".cmd in a second prefix", "cmd", inside, "filled", false, ownWow64, "wine second"},
+            {"native script in a second prefix", "script", inside, "filled", false, wow64,
+             "direct wine"},
+            {"not there yet in a second prefix", "missing", inside, "filled", false, wow64, "-"},
+            {"setting, 32-bit", "32-bit", outside, "filled", true, "system", "wine wine"},
+            {"setting, 64-bit", "64-bit", outside, "filled", true, "system", "wine wine"},
+            {"setting, native script", "script", outside, "filled", true, "system", "direct wine"},
+            {"setting, 64-bit in a second prefix", "64-bit", inside, "filled", true, "system",
+             "wine second"},
+        };
+        for (const Row& row : rows)
+            QTest::newRow(row.name) << row.kind << row.place << row.winePrefix << row.setting
+                                    << row.folder << row.started;
+    }
+    void theSystemFolderFollowsTheProgram() {
+        QFETCH(QString, kind);
+        QFETCH(QString, place);
+        QFETCH(QString, winePrefix);
+        QFETCH(bool, setting);
+        QFETCH(QString, folder);
+        QFETCH(QString, started);
+        DeskOf<LauncherSandbox> desk;
+        LauncherSandbox& box = desk.box;
+        if (!setting)
+            DeleteSetting(kAppKey, "Options", "SystemFolder");
+        MakePrefix(box.path("wine"), winePrefix);
+        MakePrefix(box.path("second"), "filled");
+        const QString extension = kind == "cmd" ? "cmd" : kind == "script" ? "sh" : "exe";
+        const QString program = box.path(place + "/app." + extension);
+        QVERIFY(QDir().mkpath(box.path(place)));
+        // The stand-in wine and the script record how they were started, and in which prefix.
+        const QString record = "printf '%s %s' \"$0\" \"${WINEPREFIX-unset}\" > '" + box.marker() +
+                               ".new' && mv '" + box.marker() + ".new' '" + box.marker() + "'";
+        LauncherSandbox::writeScript(box.path("bin/wine"), record);
+        if (kind == "script")
+            LauncherSandbox::writeScript(program, record);
+        else if (kind != "missing")
+            Sandbox::write(program.toStdString(), ProgramBytes(kind));
+        box.stored("001");
+        const std::string config =
+            desk.config("apps.dat", {{"App", program.toStdString(), "C:\\WINSOCK.DLL", "001", ""}});
+        desk.setDefault(config);
+
+        {
+            const ScopedVariable home("HOME", box.path("home").toLocal8Bit());
+            const ScopedVariable prefix("WINEPREFIX", box.path("wine").toLocal8Bit());
+            DeskFixture::run(QString::fromStdString(config));
+            editor::frmConfig* window = DeskFixture::current();
+            window->lstWinsocks->setCurrentRow(0);
+            window->cmdSwap->click();
+        }
+        QCOMPARE(SwappedInto(box), folder);
+
+        for (const QString& swapFolder : kSwapFolders)
+            QFile::remove(box.path(swapFolder + "/Winsock.dll"));
+        box.run({program}, {"HOME=" + box.path("home"), "WINEPREFIX=" + box.path("wine")});
+        QCOMPARE(SwappedInto(box), folder);
+        if (started == "-") {
+            QCOMPARE(box.errors,
+                     LauncherSandbox::Shown({launcher::LauncherMessage::CommandDoesntExsist}));
+            QCOMPARE(box.exitCode, 1);
+            QVERIFY(NothingStarted(box));
+            return;
+        }
+        QCOMPARE(box.errors, QByteArray());
+        QCOMPARE(box.exitCode, 0);
+        const QString startedProgram = started.startsWith("wine ") ? box.path("bin/wine") : program;
+        // A prefix found from the program's file is named with its links resolved.
+        const QString startedPrefix =
+            started.endsWith(" second") ? Canonical(box.path("second")) : box.path("wine");
+        QCOMPARE(StartedIn(box), startedProgram + " " + startedPrefix);
     }
 };
 

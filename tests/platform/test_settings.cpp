@@ -360,7 +360,7 @@ class TestSettings : public QObject {
         QCOMPARE(FindSetting(kAppKey, "Options", "SystemFolder"),
                  std::optional<std::string>(std::string(1, '\0')));
         char buffer[4096] = "unchanged";
-        GetSystemDirectoryA(buffer, sizeof buffer);
+        GetSystemDirectoryA(buffer, sizeof buffer, {});
         qunsetenv("WINEPREFIX");
         QCOMPARE(QByteArray(buffer), QByteArray());
         QVERIFY(!FindSetting(kAppKey, "Options", "Missing").has_value());

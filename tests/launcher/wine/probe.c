@@ -5,7 +5,7 @@
 #include <string.h>
 #include <windows.h>
 
-typedef const char*(WINAPI* MarkProc)(void);
+typedef const char* (*MarkProc)(void);
 typedef int(WINAPI* StartupProc)(WORD, void*);
 
 static const char* WhichLibrary(void) {
