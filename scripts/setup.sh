@@ -3,8 +3,8 @@
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev libxkbcommon-dev fonts-liberation xvfb xauth x11-apps
           x11-utils imagemagick openbox hyperfine valgrind clang libclang-rt-14-dev libglib2.0-bin
-          wine wine64 gcc-mingw-w64-x86-64-win32 xdotool dbus at-spi2-core python3-pyatspi
-          desktop-file-utils)
+          wine wine64 gcc-mingw-w64-x86-64-win32 wine32:i386 gcc-mingw-w64-i686-win32 xdotool dbus
+          at-spi2-core python3-pyatspi desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -13,5 +13,9 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
+# 32-bit Wine, for the 32-bit programs, comes from Debian's i386 architecture.
+if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -x i386 >/dev/null; then
+    $sudo dpkg --add-architecture i386
+fi
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
