@@ -407,9 +407,10 @@ void frmConfig::cmdSwap_Click() {
     if (!SelectionTest())
         return;
     SetMousePointer(vbHourglass);
-    const ConfigSlot& slot = ConfigSlots[CurrentSlot];
-    const auto i = static_cast<std::size_t>(ListIndex());
-    core::SwapWinsock(slot.StoreIds[i], slot.Commands[i]);
+    // The entry's command chooses the System folder, as it does in Quillstart.
+    const core::ApplicationEntry entry =
+        SlotEntry(ConfigSlots[CurrentSlot], static_cast<std::size_t>(ListIndex()));
+    core::SwapWinsock(entry.storeId, entry.command);
     SetMousePointer(vbDefault);
 }
 
