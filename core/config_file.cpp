@@ -1,5 +1,6 @@
 #include "config_file.h"
 
+#include "config_windows.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/input_file.h"
@@ -64,20 +65,26 @@ struct ConfigBytes {
     std::string bytes;
 };
 
+// 0 when the file may be read as a configuration; otherwise the error, and the refusal when it
+// is one.
+int Refusal(const InputFile& file, ConfigRefusal& refused) {
+    if (!file.IsOpen()) {
+        if (file.Failure() == InputFailure::NotRegularFile)
+            refused = ConfigRefusal::NotRegularFile;
+        return file.Failure() == InputFailure::Missing ? ErrFileNotFound : ErrPathFileAccess;
+    }
+    if (file.Size() > kConfigFileBound) {
+        refused = ConfigRefusal::TooLarge;
+        return ErrPathFileAccess;
+    }
+    return ErrNone;
+}
+
 ConfigBytes ReadConfigBytes(const std::string& path) {
     ConfigBytes read;
     InputFile file(path);
-    if (!file.IsOpen()) {
-        read.error = file.Failure() == InputFailure::Missing ? ErrFileNotFound : ErrPathFileAccess;
-        if (file.Failure() == InputFailure::NotRegularFile)
-            read.refused = ConfigRefusal::NotRegularFile;
+    if (read.error = Refusal(file, read.refused); read.error != ErrNone)
         return read;
-    }
-    if (file.Size() > kConfigFileBound) {
-        read.error = ErrPathFileAccess;
-        read.refused = ConfigRefusal::TooLarge;
-        return read;
-    }
     // As far as its size at the open: a file that grows meanwhile is read no further.
     read.bytes.resize(static_cast<size_t>(file.Size()));
     const ssize_t got = file.Read(read.bytes.data(), read.bytes.size());
@@ -147,6 +154,66 @@ ConfigReading FailedReading(int error, VersionCheck gate,
     return reading;
 }
 
+// A window that could not be read: the read failed, or the file grew past the bound meanwhile.
+ConfigReading UnreadWindow(WindowRead why, VersionCheck gate) {
+    return why == WindowRead::RecordTooLong
+               ? FailedReading(ErrPathFileAccess, gate, ConfigRefusal::TooLarge)
+               : FailedReading(ErrDeviceIO, gate);
+}
+
+// The header's name and version field, with the version of a file that ends before it taken as
+// the old one. Gives Ready with recordsFrom where the records begin in the window in hand, or
+// why no window could be read; a header without a name leaves the name empty and no error.
+WindowRead ReadHeader(ConfigWindows& windows, std::string& name, std::string& version, bool& named,
+                      size_t& recordsFrom) {
+    for (;;) {
+        // A header that runs on past the window is read again from the start of the next.
+        if (const WindowRead read = windows.Next(0); read != WindowRead::Ready)
+            return read;
+        FieldReader reader(windows.Bytes());
+        named = reader.Next(name);
+        const bool versioned = named && reader.Next(version);
+        if (!versioned && !windows.Last() && !reader.Damaged())
+            continue;
+        if (!versioned)
+            version = std::string("VER: ") + kOldVersion;
+        recordsFrom = static_cast<size_t>(reader.Position() - windows.Bytes().data());
+        return WindowRead::Ready;
+    }
+}
+
+// The records after the header, each handed on as soon as it is whole: fields are taken in place
+// and copied only into whole records, so a damaged one costs nothing. The window in hand holds
+// the first of them from keepFrom on; a record that runs on past a window is read again from the
+// start of the next.
+ConfigReading ReadRecords(ConfigWindows& windows, size_t keepFrom, ConfigReading reading,
+                          const EntrySink& each) {
+    for (size_t from = keepFrom;; from = 0) {
+        const std::string_view bytes = windows.Bytes();
+        FieldReader reader(bytes.substr(from));
+        for (;;) {
+            const char* const start = reader.Position();
+            std::string_view f[kEntryFields];
+            int got = reader.NextUsualRecord(f, kEntryFields) ? kEntryFields : 0;
+            while (got < kEntryFields && reader.Next(f[got]))
+                ++got;
+            if (got == kEntryFields) {
+                each({std::string(f[0]), std::string(f[1]), std::string(f[2]),
+                      FixedStoreId(std::string(f[3])), std::string(f[4])});
+                continue;
+            }
+            if (windows.Last() || reader.Damaged()) {
+                reading.cutShort = got > 0 || reader.Damaged();
+                return reading;
+            }
+            keepFrom = static_cast<size_t>(start - bytes.data());
+            break;
+        }
+        if (const WindowRead read = windows.Next(keepFrom); read != WindowRead::Ready)
+            return UnreadWindow(read, reading.gate);
+    }
+}
+
 } // namespace
 
 std::string FixedStoreId(const std::string& storeId) {
@@ -168,39 +235,42 @@ int WriteConfigFile(const std::string& path, const std::string& name,
 }
 
 ConfigReading ReadConfigFile(const std::string& path) {
+    std::vector<ApplicationEntry> entries;
+    ConfigReading reading = ReadConfigFile(
+        path, [&entries](ApplicationEntry&& entry) { entries.push_back(std::move(entry)); });
+    if (reading.Ok())
+        reading.entries = std::move(entries);
+    return reading;
+}
+
+ConfigReading ReadConfigFile(const std::string& path, const EntrySink& each) {
     VersionCheck gate = VersionCheck::Current;
     for (bool gatePassed = false;; gatePassed = true) {
-        const ConfigBytes file = ReadConfigBytes(path);
-        if (file.error != ErrNone)
-            return FailedReading(file.error, gate, file.refused);
-        FieldReader reader(file.bytes);
-        ConfigReading reading;
-        reading.gate = gate;
-        std::string version;
-        if (!reader.Next(reading.name))
-            return FailedReading(ErrInputPastEnd, gate);
-        if (!reader.Next(version))
-            version = std::string("VER: ") + kOldVersion;
-        if (version != kVersionField && !gatePassed) {
-            // Records that were not converted are not in the current layout: none is read.
-            const VersionCheckResult check = CheckConfigVersion(path);
-            if (check.outcome != VersionCheck::Current && check.outcome != VersionCheck::Converted)
-                return FailedReading(check.error, check.outcome);
-            gate = check.outcome;
-            continue;
+        {
+            InputFile file(path);
+            ConfigRefusal refused = ConfigRefusal::None;
+            if (const int error = Refusal(file, refused); error != ErrNone)
+                return FailedReading(error, gate, refused);
+            ConfigWindows windows(file, static_cast<size_t>(kConfigFileBound));
+            ConfigReading reading;
+            reading.gate = gate;
+            std::string version;
+            bool named = false;
+            size_t recordsFrom = 0;
+            if (const WindowRead read =
+                    ReadHeader(windows, reading.name, version, named, recordsFrom);
+                read != WindowRead::Ready)
+                return UnreadWindow(read, gate);
+            if (!named)
+                return FailedReading(ErrInputPastEnd, gate);
+            if (version == kVersionField || gatePassed)
+                return ReadRecords(windows, recordsFrom, std::move(reading), each);
         }
-        // Fields are taken in place and copied only into whole records, so a damaged one costs
-        // nothing.
-        for (;;) {
-            std::string_view f[kEntryFields];
-            const int got = ReadFields(reader, f, kEntryFields);
-            if (got < kEntryFields) {
-                reading.cutShort = got > 0 || reader.Damaged();
-                return reading;
-            }
-            reading.entries.push_back({std::string(f[0]), std::string(f[1]), std::string(f[2]),
-                                       FixedStoreId(std::string(f[3])), std::string(f[4])});
-        }
+        // Records that were not converted are not in the current layout: none is read.
+        const VersionCheckResult check = CheckConfigVersion(path);
+        if (check.outcome != VersionCheck::Current && check.outcome != VersionCheck::Converted)
+            return FailedReading(check.error, check.outcome);
+        gate = check.outcome;
     }
 }
 

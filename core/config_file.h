@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,6 +142,14 @@ struct ConfigReading {
 // Reads a whole configuration, with the version gate: a header that is not exactly the current
 // version field calls CheckConfigVersion once, then the file is read again if it was converted.
 ConfigReading ReadConfigFile(const std::string& path);
+
+// Takes each application as it is read.
+using EntrySink = std::function<void(ApplicationEntry&& entry)>;
+
+// The same, reading the file a window of lines at a time, with each application handed to each
+// as soon as it is read rather than kept in the reading's entries. Those handed on before a
+// reading that is not good are to be dropped.
+ConfigReading ReadConfigFile(const std::string& path, const EntrySink& each);
 
 // Works out the file's version and, when it is not the current one, asks the user whether to
 // convert it and does so on Yes.

@@ -3,9 +3,9 @@
 
 #include "config_file.h"
 
+#include "config_windows.h"
 #include "platform/input_file.h"
 
-#include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -65,74 +65,6 @@ bool SameUpperCase(std::string_view a, std::string_view b) {
             return false;
     return true;
 }
-
-enum class WindowRead { Ready, Failed, RecordTooLong };
-
-// The configuration read a window at a time through one block on the stack, which costs less at
-// every start than mapping the file. A window ends just after a line end, or at the end of the
-// file, so no field runs past it; a record may, since records run on across lines, and is then
-// read again at the start of the next window. A window holds at most kLongestRecord bytes, so
-// the scan's memory stays the same whatever the file holds.
-class ConfigWindows {
-  public:
-    explicit ConfigWindows(InputFile& file) : file_(file) {}
-
-    // Moves on to the next window, which begins with the bytes of this one from keepFrom on and
-    // reaches further.
-    WindowRead Next(size_t keepFrom) {
-        filled_ -= keepFrom;
-        std::memmove(Data(), Data() + keepFrom, filled_);
-        // What lies past this window holds no line end.
-        size_t searchFrom = window_ - keepFrom;
-        for (;;) {
-            if (filled_ == Capacity()) {
-                if (Capacity() == kLongestRecord)
-                    return WindowRead::RecordTooLong;
-                Grow();
-            }
-            const size_t room = Capacity() - filled_;
-            const ssize_t got = file_.Read(Data() + filled_, room);
-            if (got < 0)
-                return WindowRead::Failed;
-            filled_ += static_cast<size_t>(got);
-            last_ = static_cast<size_t>(got) < room;
-            window_ = filled_;
-            if (last_)
-                return WindowRead::Ready;
-            for (size_t at = filled_; at > searchFrom; --at)
-                if (IsLineEnd(Data()[at - 1])) {
-                    window_ = at;
-                    return WindowRead::Ready;
-                }
-            searchFrom = filled_;
-        }
-    }
-    std::string_view Bytes() const { return {Data(), window_}; }
-    // The window reaches the end of the file.
-    bool Last() const { return last_; }
-
-  private:
-    static constexpr size_t kBlock = 16 * 1024;
-
-    char* Data() { return longLine_.empty() ? block_ : longLine_.data(); }
-    const char* Data() const { return longLine_.empty() ? block_ : longLine_.data(); }
-    size_t Capacity() const { return longLine_.empty() ? kBlock : longLine_.size(); }
-    // A record longer than the block takes a larger buffer, twice as large each time, up to the
-    // longest record.
-    void Grow() {
-        if (longLine_.empty())
-            longLine_.assign(block_, kBlock);
-        longLine_.resize(std::min(2 * longLine_.size(), kLongestRecord));
-    }
-
-    InputFile& file_;
-    // On the stack: its pages, once touched, serve the library comparison that follows.
-    char block_[kBlock];
-    std::string longLine_;
-    size_t filled_ = 0; // bytes read into the buffer
-    size_t window_ = 0; // of them, the ones of the window
-    bool last_ = false;
-};
 
 // Scans one window: decides the lookup and gives false, or gives true with keepFrom set to where
 // the record that runs on past the window begins.
@@ -278,7 +210,7 @@ CommandLookup FindCommandInConfig(const std::string& path, const std::string& co
         lookup.result = LookupResult::CannotRead;
         return lookup;
     }
-    ConfigWindows windows(file);
+    ConfigWindows windows(file, kLongestRecord);
     bool headerRead = false;
     for (size_t keepFrom = 0;;) {
         switch (windows.Next(keepFrom)) {

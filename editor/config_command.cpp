@@ -171,8 +171,16 @@ std::int16_t OpenSlotWith(const std::string& path) {
 
 // The file is read before any window changes, so a file that cannot be read leaves every open
 // configuration as it was and takes no slot. Only a path that names nothing ends without a word.
+// Each application read goes straight to the arrays and the names that the slot and its list
+// then take whole.
 void OpenConfig(const std::string& path) {
-    const core::ConfigReading reading = core::ReadConfigFile(path);
+    ConfigSlot read;
+    ListTexts names;
+    const core::ConfigReading reading =
+        core::ReadConfigFile(path, [&read, &names](core::ApplicationEntry&& entry) {
+            names.append(entry.name);
+            SetSlotEntry(read, names.size() - 1, std::move(entry));
+        });
     if (reading.error == ErrFileNotFound && reading.gate == core::VersionCheck::Current)
         return;
     if (!reading.Ok()) {
@@ -180,14 +188,12 @@ void OpenConfig(const std::string& path) {
         return;
     }
     std::int16_t s = OpenSlotWith(path);
-    if (s != 0) {
+    if (s != 0)
         CurrentSlot = s;
-        editor::ConfigWindow(s)->ClearList();
-    } else {
+    else
         s = FindFreeSlot();
-    }
     ConfigSlot& slot = ConfigSlots[s];
-    ClearSlotEntries(slot);
+    ReplaceSlotEntries(slot, std::move(read));
     frmConfig* window = LoadSlotWindow(s);
     slot.FileName = path;
     SetTag(*window, QString::number(s));
@@ -196,8 +202,7 @@ void OpenConfig(const std::string& path) {
         window->ShowDefaultMarker(true);
 
     SetAnsiText(*window->txtName, reading.name);
-    for (const core::ApplicationEntry& entry : reading.entries)
-        window->AppendEntry(slot, entry);
+    window->lstWinsocks->setItems(std::move(names));
     AddRecentFile(slot.FileName);
     slot.Changed = 0;
     window->ShowWindow();

@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QRegularExpressionValidator>
 

@@ -96,7 +96,7 @@ frmConfig* ConfigWindow(int slot) {
 
 frmConfig::frmConfig(QMdiArea* area)
     : Label1(new QLabel(this)), txtName(new QLineEdit(this)), cmdDefault(new QPushButton(this)),
-      lblDefault(new QLabel(this)), Label2(new QLabel(this)), lstWinsocks(new QListWidget(this)),
+      lblDefault(new QLabel(this)), Label2(new QLabel(this)), lstWinsocks(new ListBox(this)),
       cmdAdd(new QPushButton(this)), cmdEdit(new QPushButton(this)),
       cmdRemove(new QPushButton(this)), cmdSwap(new QPushButton(this)),
       cmdSave(new QPushButton(this)), cmdHelp(new QPushButton(this)), Controls(DesignLayout()) {
@@ -142,7 +142,6 @@ void frmConfig::BuildControls() {
     Label2->setText("Re&gistered Applications:");
     Label2->setBuddy(lstWinsocks);
     lstWinsocks->setAccessibleName(WithoutAccessKey(Label2->text()));
-    lstWinsocks->setSelectionMode(QAbstractItemView::SingleSelection);
 
     lblDefault->setText("This is the default configuration.");
     lblDefault->setAlignment(Qt::AlignCenter);
@@ -167,8 +166,8 @@ void frmConfig::BuildControls() {
     SetCommandsEnabled(false);
 
     connect(txtName, &QLineEdit::textChanged, this, &frmConfig::txtName_Change);
-    connect(lstWinsocks, &QListWidget::itemSelectionChanged, this, &frmConfig::lstWinsocks_Click);
-    connect(lstWinsocks, &QListWidget::itemDoubleClicked, this, &frmConfig::lstWinsocks_DblClick);
+    connect(lstWinsocks, &ListBox::itemSelectionChanged, this, &frmConfig::lstWinsocks_Click);
+    connect(lstWinsocks, &ListBox::itemDoubleClicked, this, &frmConfig::lstWinsocks_DblClick);
     connect(cmdAdd, &QPushButton::clicked, this, &frmConfig::cmdAdd_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmConfig::cmdEdit_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &frmConfig::cmdRemove_Click);
@@ -231,44 +230,29 @@ void frmConfig::keyPressEvent(QKeyEvent* event) {
 }
 
 int frmConfig::ListIndex() const {
-    const QList<QListWidgetItem*> selected = lstWinsocks->selectedItems();
-    return selected.isEmpty() ? -1 : lstWinsocks->row(selected.first());
-}
-
-void frmConfig::AppendEntry(ConfigSlot& slot, const core::ApplicationEntry& entry) {
-    auto* item = new QListWidgetItem;
-    SetAnsiText(*item, entry.name);
-    lstWinsocks->addItem(item);
-    core::ApplicationEntry fixed = entry;
-    fixed.storeId = core::FixedStoreId(entry.storeId);
-    SetSlotEntry(slot, static_cast<std::size_t>(lstWinsocks->count() - 1), fixed);
+    return lstWinsocks->selectedRow();
 }
 
 void frmConfig::RecordEntry(ConfigSlot& slot, int index, const core::ApplicationEntry& entry) {
     if (index < 0) {
-        lstWinsocks->addItem(QString());
+        lstWinsocks->addItem({});
         index = lstWinsocks->count() - 1;
         lstWinsocks->setCurrentRow(index);
     }
     SetSlotEntry(slot, static_cast<std::size_t>(index), entry);
     slot.Changed = -1;
-    SetAnsiText(*lstWinsocks->item(index), entry.name);
+    lstWinsocks->setText(index, entry.name);
 }
 
 std::vector<core::ApplicationEntry> frmConfig::Entries(const ConfigSlot& slot) const {
     std::vector<core::ApplicationEntry> entries;
     for (int i = 0; i < lstWinsocks->count(); ++i) {
         core::ApplicationEntry entry = SlotEntry(slot, static_cast<std::size_t>(i));
-        entry.name = AnsiText(*lstWinsocks->item(i));
+        entry.name = lstWinsocks->ansiText(i);
         entry.storeId = core::FixedStoreId(entry.storeId);
         entries.push_back(std::move(entry));
     }
     return entries;
-}
-
-void frmConfig::ClearList() {
-    const QSignalBlocker quiet(lstWinsocks);
-    lstWinsocks->clear();
 }
 
 void frmConfig::ShowDefaultMarker(bool isDefault) {
@@ -374,7 +358,7 @@ void frmConfig::cmdEdit_Click() {
         SlotEntry(ConfigSlots[CurrentSlot], static_cast<std::size_t>(i));
     SetTag(*dialog, FromAnsi(entry.storeId));
     dialog->setWindowTitle("Edit Winsock");
-    SetAnsiText(*dialog->txtName, AnsiText(*lstWinsocks->item(i)));
+    SetAnsiText(*dialog->txtName, lstWinsocks->ansiText(i));
     SetAnsiText(*dialog->txtCommand, entry.command);
     SetAnsiText(*dialog->txtWinsock, entry.winsockSource);
     SetAnsiText(*dialog->txtWsock32, entry.wsock32Source);
@@ -395,7 +379,7 @@ void frmConfig::cmdRemove_Click() {
     RemoveSlotEntry(slot, i, static_cast<std::size_t>(lstWinsocks->count()));
     {
         const QSignalBlocker quiet(lstWinsocks);
-        delete lstWinsocks->takeItem(static_cast<int>(i));
+        lstWinsocks->removeItem(static_cast<int>(i));
         lstWinsocks->clearSelection();
         lstWinsocks->setCurrentRow(-1);
     }

@@ -2,10 +2,10 @@
 
 #include "core/config_file.h"
 #include "manager/config_table.h"
+#include "platform/gui/list_box.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -71,7 +71,7 @@ class frmConfig : public QWidget {
     QPushButton* cmdDefault;
     QLabel* lblDefault;
     QLabel* Label2;
-    QListWidget* lstWinsocks;
+    platform::gui::ListBox* lstWinsocks;
     QPushButton* cmdAdd;
     QPushButton* cmdEdit;
     QPushButton* cmdRemove;
@@ -94,16 +94,11 @@ class frmConfig : public QWidget {
 
     // The selected list index, or -1.
     int ListIndex() const;
-    // Adds the application at the end of the list and at the same index of the slot's arrays,
-    // growing them as needed.
-    void AppendEntry(manager::ConfigSlot& slot, const core::ApplicationEntry& entry);
     // Puts the application at the list index, or at the end for -1 (selecting it there), in the
     // list and in the slot, and marks the configuration changed.
     void RecordEntry(manager::ConfigSlot& slot, int index, const core::ApplicationEntry& entry);
     // The list's entries with their slot's data, in list order.
     std::vector<core::ApplicationEntry> Entries(const manager::ConfigSlot& slot) const;
-    // Empties the list without the click that a change of selection would give.
-    void ClearList();
     // Shows the default label, or the Set Default button.
     void ShowDefaultMarker(bool isDefault);
 

@@ -59,6 +59,26 @@ void SetSlotEntry(ConfigSlot& slot, std::size_t at, const core::ApplicationEntry
     slot.StoreIds[at] = entry.storeId;
 }
 
+void SetSlotEntry(ConfigSlot& slot, std::size_t at, core::ApplicationEntry&& entry) {
+    for (auto* array : {&slot.Commands, &slot.WinsockFiles, &slot.Wsock32Files, &slot.StoreIds})
+        if (array->size() < at + 1)
+            array->resize(at + 1);
+    slot.Commands[at] = std::move(entry.command);
+    slot.WinsockFiles[at] = std::move(entry.winsockSource);
+    slot.Wsock32Files[at] = std::move(entry.wsock32Source);
+    slot.StoreIds[at] = core::FixedStoreId(entry.storeId);
+}
+
+void ReplaceSlotEntries(ConfigSlot& slot, ConfigSlot&& read) {
+    ClearSlotEntries(slot);
+    if (read.Commands.empty())
+        return;
+    slot.Commands = std::move(read.Commands);
+    slot.WinsockFiles = std::move(read.WinsockFiles);
+    slot.Wsock32Files = std::move(read.Wsock32Files);
+    slot.StoreIds = std::move(read.StoreIds);
+}
+
 void RemoveSlotEntry(ConfigSlot& slot, std::size_t at, std::size_t count) {
     slot.RemovedStoreIds.push_back(slot.StoreIds[at]);
     for (auto* array : {&slot.StoreIds, &slot.WinsockFiles, &slot.Commands, &slot.Wsock32Files}) {

@@ -48,6 +48,11 @@ void ClearSlotEntries(ConfigSlot& slot);
 core::ApplicationEntry SlotEntry(const ConfigSlot& slot, std::size_t at);
 // Puts the application (its name aside) at the index, growing the arrays to hold it.
 void SetSlotEntry(ConfigSlot& slot, std::size_t at, const core::ApplicationEntry& entry);
+// The same, moving the texts in; the StoreId is cut or padded to three characters.
+void SetSlotEntry(ConfigSlot& slot, std::size_t at, core::ApplicationEntry&& entry);
+// Gives the slot the four arrays of the applications read, whole, or a single empty element each
+// when none was read, and forgets the removed entries.
+void ReplaceSlotEntries(ConfigSlot& slot, ConfigSlot&& read);
 // Takes the application at the index out of the first count entries: the later ones move up one
 // place, and its StoreId waits for the next save to have its copies deleted.
 void RemoveSlotEntry(ConfigSlot& slot, std::size_t at, std::size_t count);

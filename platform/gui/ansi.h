@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QLineEdit>
-#include <QListWidgetItem>
 #include <QString>
 #include <QStringDecoder>
 #include <QVariant>
@@ -39,16 +38,12 @@ inline std::string Ansi(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
-// A box or a list item shows 8-bit text and keeps the bytes it was given: while it still shows
+// A box shows 8-bit text and keeps the bytes it was given: while it still shows
 // them, they are what it gives back, so a field the user did not change is written back byte
 // for byte; a changed one gives what it shows, as UTF-8.
 inline void SetAnsiText(QLineEdit& box, const std::string& bytes) {
     box.setProperty("ansi", QByteArray::fromStdString(bytes));
     box.setText(FromAnsi(bytes));
-}
-inline void SetAnsiText(QListWidgetItem& item, const std::string& bytes) {
-    item.setData(Qt::UserRole, QByteArray::fromStdString(bytes));
-    item.setText(FromAnsi(bytes));
 }
 inline std::string AnsiText(const QString& shown, const QVariant& given) {
     const std::string bytes = given.toByteArray().toStdString();
@@ -56,9 +51,6 @@ inline std::string AnsiText(const QString& shown, const QVariant& given) {
 }
 inline std::string AnsiText(const QLineEdit& box) {
     return AnsiText(box.text(), box.property("ansi"));
-}
-inline std::string AnsiText(const QListWidgetItem& item) {
-    return AnsiText(item.text(), item.data(Qt::UserRole));
 }
 
 } // namespace platform::gui

@@ -25,7 +25,7 @@ class TestConfigCommand : public QObject {
     static QStringList Items(const editor::frmConfig* window) {
         QStringList items;
         for (int i = 0; i < window->lstWinsocks->count(); ++i)
-            items << window->lstWinsocks->item(i)->text();
+            items << window->lstWinsocks->text(i);
         return items;
     }
 

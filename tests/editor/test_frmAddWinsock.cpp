@@ -100,7 +100,7 @@ class TestFrmAddWinsock : public QObject {
     static QStringList items(const frmConfig* window) {
         QStringList names;
         for (int i = 0; i < window->lstWinsocks->count(); ++i)
-            names << window->lstWinsocks->item(i)->text();
+            names << window->lstWinsocks->text(i);
         return names;
     }
     static std::vector<std::string> titles(const ScriptedMsgBox& box) {
@@ -251,8 +251,7 @@ class TestFrmAddWinsock : public QObject {
     void editFillsTheBoxesFromTheSelectedEntry() {
         frmConfig* window = twoApps();
         window->Form_Activate();
-        const QPoint beta =
-            window->lstWinsocks->visualItemRect(window->lstWinsocks->item(1)).center();
+        const QPoint beta = window->lstWinsocks->visualItemRect(1).center();
         QTest::mouseClick(window->lstWinsocks->viewport(), Qt::LeftButton, {}, beta);
         QTest::mouseDClick(window->lstWinsocks->viewport(), Qt::LeftButton, {}, beta);
         frmAddWinsock* d = dialog();

@@ -277,7 +277,7 @@ class TestFrmConfig : public QObject {
     void aClickInTheListSetsTheCommands() {
         frmConfig* window = threeApps();
         QVERIFY(commandsDisabled(window));
-        const QRect second = window->lstWinsocks->visualItemRect(window->lstWinsocks->item(1));
+        const QRect second = window->lstWinsocks->visualItemRect(1);
         QTest::mouseClick(window->lstWinsocks->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(window->ListIndex(), 1);
         QVERIFY(commandsEnabled(window));
@@ -308,8 +308,8 @@ class TestFrmConfig : public QObject {
         window->cmdRemove->click();
         const ConfigSlot& slot = DeskFixture::slot(1);
         QCOMPARE(window->lstWinsocks->count(), 2);
-        QCOMPARE(window->lstWinsocks->item(0)->text(), QString("Alpha"));
-        QCOMPARE(window->lstWinsocks->item(1)->text(), QString("Gamma"));
+        QCOMPARE(window->lstWinsocks->text(0), QString("Alpha"));
+        QCOMPARE(window->lstWinsocks->text(1), QString("Gamma"));
         QCOMPARE(slot.StoreIds, std::vector<std::string>({"001", "003", "003"}));
         QCOMPARE(slot.Commands[1], std::string("C:\\APPS\\Gamma.EXE"));
         QCOMPARE(slot.WinsockFiles[1], std::string("C:\\APPS\\Gamma\\WINSOCK.DLL"));
@@ -370,7 +370,7 @@ class TestFrmConfig : public QObject {
         QVERIFY(one != three);
         QCOMPARE(CurrentSlot, 2);
         QApplication::setActiveWindow(w->main);
-        const QRect first = three->lstWinsocks->visualItemRect(three->lstWinsocks->item(0));
+        const QRect first = three->lstWinsocks->visualItemRect(0);
         QTest::mouseClick(three->lstWinsocks->viewport(), Qt::LeftButton, {}, first.center());
         QCOMPARE(CurrentSlot, 1);
         QTest::mouseClick(three->cmdRemove, Qt::LeftButton);
