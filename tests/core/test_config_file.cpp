@@ -533,6 +533,69 @@ class TestConfigFile : public QObject {
         }
     }
 
+    // Quilldesk reads the configuration a window of lines at a time too: a record that straddles
+    // a window's end, runs on across lines there or follows a line longer than a window is read
+    // as if the whole file had been, and so is a header longer than a window.
+    void readingAcrossWindows_data() {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<int>("fillerLength"); // of the line before the record, about
+        QTest::addColumn<QString>("lastField");
+        const QByteArray usual = "\"t\",\"C:\\T.EXE\",\"w\",\"007\",\"\"";
+        QTest::newRow("CR LF") << QByteArray("\r\n") << usual << 16 * 1024 << "";
+        QTest::newRow("LF") << QByteArray("\n") << usual << 16 * 1024 << "";
+        QTest::newRow("CR") << QByteArray("\r") << usual << 16 * 1024 << "";
+        QTest::newRow("over two lines")
+            << QByteArray("\r\n") << QByteArray("\"t\",\"C:\\T.EXE\",\r\n\"w\",\"007\",\"\"")
+            << 16 * 1024 << "";
+        QTest::newRow("unquoted, with blanks")
+            << QByteArray("\r\n") << QByteArray(" t , C:\\T.EXE ,w, 007 ,x") << 16 * 1024 << "x";
+        QTest::newRow("after a line longer than a window")
+            << QByteArray("\r\n") << usual << 40 * 1024 << "";
+    }
+    void readingAcrossWindows() {
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(QByteArray, record);
+        QFETCH(int, fillerLength);
+        QFETCH(QString, lastField);
+        Sandbox sandbox;
+        const std::string path = sandbox.file("large.dat");
+        const QByteArray header = "\"n\",\"VER: 1.1.001\"" + lineEnd;
+        const QByteArray fillerRest = "\",\"C:\\F.EXE\",\"w\",\"001\",\"\"" + lineEnd;
+        for (int shift = -48; shift <= 48; ++shift) {
+            const int nameLength =
+                fillerLength + shift - int(header.size()) - 1 - int(fillerRest.size());
+            Sandbox::write(path, header + "\"" + QByteArray(nameLength, 'f') + fillerRest + record +
+                                     lineEnd + "\"u\",\"C:\\U.EXE\",\"w\",\"002\",\"\"" + lineEnd);
+            const ConfigReading reading = ReadConfigFile(path);
+            QVERIFY(reading.Ok());
+            QVERIFY(!reading.cutShort);
+            QCOMPARE(reading.name, std::string("n"));
+            const std::vector<ApplicationEntry> expected = {
+                {std::string(size_t(nameLength), 'f'), "C:\\F.EXE", "w", "001", ""},
+                {"t", "C:\\T.EXE", "w", "007", lastField.toStdString()},
+                {"u", "C:\\U.EXE", "w", "002", ""}};
+            QVERIFY(reading.entries == expected);
+        }
+    }
+    // A header over two lines, its first line about a window long.
+    void headerAcrossWindows() {
+        Sandbox sandbox;
+        ScriptedMsgBox script({vbNo});
+        const std::string path = sandbox.file("long.dat");
+        const QByteArray records =
+            kTwoApplicationsBytes.mid(kTwoApplicationsBytes.indexOf('\n') + 1);
+        for (int shift = -48; shift <= 48; ++shift) {
+            const QByteArray name(16 * 1024 + shift, 'n');
+            Sandbox::write(path, "\"" + name + "\",\r\n\"VER: 1.1.001\"\r\n" + records);
+            const ConfigReading reading = ReadConfigFile(path);
+            QVERIFY(reading.Ok());
+            QCOMPARE(reading.name, name.toStdString());
+            QVERIFY(reading.entries == kTwoApplications);
+        }
+        QVERIFY(script.shown.empty());
+    }
+
     void launcherLookupCannotRead() {
         Sandbox sandbox;
         QCOMPARE(FindCommandInConfig(sandbox.file("none.dat"), "a").result,
