@@ -1,4 +1,5 @@
 #include "platform/gui/control_array.h"
+#include "platform/gui/list_box.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/mouse_pointer.h"
 #include "platform/gui/raised_border.h"
@@ -14,12 +15,20 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QtTest>
 
 using namespace platform::gui;
 
 namespace {
+
+QStringList Texts(const ListBox& list) {
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row)
+        texts << list.text(row);
+    return texts;
+}
 
 class Bordered : public QWidget {
   public:
@@ -159,6 +168,56 @@ class TestGuiPlatform : public QObject {
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, items(0));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, items(3));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, ControlArray<int>(1)(1));
+    }
+
+    // The list box keeps its texts in one block: each text comes back as it was given, through
+    // additions, replacements longer and shorter, and removals at either end and between.
+    void listBoxKeepsEachText() {
+        ListBox list;
+        for (const char* text : {"Mail", "Caf\u00e9", "", "\u65e5\u672c", "News, fast"})
+            list.addItem(text);
+        QCOMPARE(Texts(list), QStringList({"Mail", "Caf\u00e9", "", "\u65e5\u672c", "News, fast"}));
+        list.setText(1, "Caf\u00e9 au lait");
+        list.setText(3, "J");
+        list.setText(2, "Web");
+        QCOMPARE(Texts(list), QStringList({"Mail", "Caf\u00e9 au lait", "Web", "J", "News, fast"}));
+        list.removeItem(0);
+        list.removeItem(3);
+        list.removeItem(1);
+        QCOMPARE(Texts(list), QStringList({"Caf\u00e9 au lait", "J"}));
+        ListTexts texts;
+        texts.append("One");
+        texts.append("\u00dc");
+        list.setItems(std::move(texts));
+        QCOMPARE(Texts(list), QStringList({"One", "\u00dc"}));
+        list.clear();
+        QCOMPARE(list.count(), 0);
+    }
+
+    // One row at a time is selected; a change of selection, by the program or a click, is told,
+    // and a double-click names its row.
+    void listBoxSelection() {
+        ListBox list;
+        for (const char* text : {"Alpha", "Beta", "Gamma"})
+            list.addItem(text);
+        list.resize(200, 120);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QSignalSpy changes(&list, &ListBox::itemSelectionChanged);
+        QSignalSpy doubleClicks(&list, &ListBox::itemDoubleClicked);
+        QCOMPARE(list.selectedRow(), -1);
+        list.setCurrentRow(2);
+        QCOMPARE(list.selectedRow(), 2);
+        QCOMPARE(changes.count(), 1);
+        const QPoint beta = list.visualItemRect(1).center();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, beta);
+        QCOMPARE(list.selectedRow(), 1);
+        QCOMPARE(changes.count(), 2);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, beta);
+        QCOMPARE(doubleClicks.count(), 1);
+        QCOMPARE(doubleClicks.first().first().toInt(), 1);
+        list.setCurrentRow(-1);
+        QCOMPARE(list.selectedRow(), -1);
     }
 
     void raisedEdgeRings_data() {
