@@ -11,16 +11,26 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 runs=${1:-20}
 rounds=${2:-5}
-command -v Xvfb >/dev/null || { echo "Xvfb is missing: scripts/setup.sh installs it" >&2; exit 2; }
+for tool in Xvfb xdpyinfo; do
+    command -v $tool >/dev/null || { echo "$tool is missing: scripts/setup.sh installs it" >&2; exit 2; }
+done
 [ -d "$build" ] || BUILD_DIR=$build "$root/scripts/build.sh"
 cmake --build "$build" --target Quilldesk bench_frame_peer bench_start_timer >/dev/null
 
 sandbox=$(mktemp -d)
 display=130; while [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
-Xvfb :$display -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb :$display -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$sandbox"' EXIT
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
+bus=""
+trap 'kill $xvfb $bus 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$sandbox"' EXIT
+for _ in $(seq 50); do xdpyinfo -display :$display >/dev/null 2>&1 && break; sleep 0.1; done
+# A session bus of its own, as a desktop has one: without it every start of either program would
+# start dbus-launch.
+if command -v dbus-daemon >/dev/null; then
+    read -r DBUS_SESSION_BUS_ADDRESS bus < <(dbus-daemon --session --fork --print-address=1 \
+        --print-pid=1 | paste -s -d ' ')
+    export DBUS_SESSION_BUS_ADDRESS
+fi
 
 mkdir -p "$sandbox/bin/Winsock" "$sandbox/config" "$sandbox/runtime"
 chmod 700 "$sandbox/runtime"

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFontDatabase>
 #include <QStyle>
 
 namespace platform::gui {
@@ -13,13 +12,13 @@ void UseWindowsLook() {
     QApplication::setStyle("Windows");
     QApplication::setPalette(StandardPalette());
     QApplication::setFont(DialogFont());
-    if (!QFontDatabase::hasFamily("Times New Roman"))
-        QFont::insertSubstitution("Times New Roman", "Liberation Serif");
+    QFont::insertSubstitution("Times New Roman", "Liberation Serif");
 }
 
+// A substitute is drawn only where the family itself is missing, so it is named without asking
+// the font database first: each such question costs a font match at every start.
 QFont DialogFont() {
-    if (!QFontDatabase::hasFamily("MS Sans Serif"))
-        QFont::insertSubstitution("MS Sans Serif", "Liberation Sans Narrow");
+    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans Narrow");
     return QFont("MS Sans Serif", 8);
 }
 
