@@ -122,7 +122,8 @@ class TestGuiPlatform : public QObject {
         platform::SetMousePointer(platform::vbHourglass);
         platform::SetMousePointer(platform::vbHourglass);
         QVERIFY(QApplication::overrideCursor());
-        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QCOMPARE(QApplication::overrideCursor()->pixmap().toImage(),
+                 Hourglass().pixmap().toImage());
         platform::SetMousePointer(platform::vbDefault);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
