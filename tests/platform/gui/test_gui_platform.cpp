@@ -195,6 +195,22 @@ class TestGuiPlatform : public QObject {
         QCOMPARE(list.count(), 0);
     }
 
+    // A text that is not UTF-8 shows as Windows-1252 and comes back byte for byte.
+    void listBoxGivesBackItsBytes() {
+        ListBox list;
+        list.addItem("Caf\xe9");
+        list.addItem("Caf\xc3\xa9");
+        QCOMPARE(list.text(0), QString("Caf\u00e9"));
+        QCOMPARE(list.text(1), QString("Caf\u00e9"));
+        QCOMPARE(list.ansiText(0), std::string("Caf\xe9"));
+        QCOMPARE(list.ansiText(1), std::string("Caf\xc3\xa9"));
+        list.setText(0, "Gr\xfc\xdf"
+                        "e");
+        QCOMPARE(list.text(0), QString("Gr\u00fc\u00dfe"));
+        QCOMPARE(list.ansiText(0), std::string("Gr\xfc\xdf"
+                                               "e"));
+    }
+
     // One row at a time is selected; a change of selection, by the program or a click, is told,
     // and a double-click names its row.
     void listBoxSelection() {
