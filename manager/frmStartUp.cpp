@@ -7,6 +7,7 @@
 #include "platform/gui/twips.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -16,6 +17,8 @@ namespace manager {
 using namespace platform::gui;
 
 namespace {
+
+constexpr const char* kPicture = ":/assets/splash.png";
 
 // The platform sizes this window at twelve twips to the pixel.
 constexpr int kSplashTwipsPerPixel = 12;
@@ -49,10 +52,11 @@ frmStartUp::frmStartUp()
     Load(this, "frmStartUp");
 
     Picture1->setObjectName("Picture1");
-    Picture1->setPixmap(QPixmap(":/assets/splash.png"));
+    // The box takes its picture's size now, read from the file's header; the picture itself is
+    // decoded when the window is first shown, so a splash turned off costs the start nothing.
+    Picture1->resize(QImageReader(kPicture).size());
     Picture1->setAutoFillBackground(true);
     Picture1->setBackgroundRole(SystemColourRole(vbWindowBackground));
-    Picture1->adjustSize();
 
     Timer1->setObjectName("Timer1");
     // The splash stays up at least its three seconds: a coarse timer may fire 5% early.
@@ -81,6 +85,12 @@ void frmStartUp::Timer1_Timer() {
     Timer1->stop();
     if (Tag(*Timer1) == "DONE")
         Unload(this);
+}
+
+void frmStartUp::showEvent(QShowEvent* event) {
+    if (Picture1->pixmap().isNull())
+        Picture1->setPixmap(QPixmap(kPicture));
+    QWidget::showEvent(event);
 }
 
 void frmStartUp::paintEvent(QPaintEvent*) {

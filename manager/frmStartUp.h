@@ -38,6 +38,7 @@ class frmStartUp : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace manager

@@ -256,6 +256,18 @@ class TestStartUp : public QObject {
         QCOMPARE(splash.Timer1->objectName(), QString("Timer1"));
     }
 
+    // The logo is decoded when the splash shows, at the size its box already had.
+    void splashShowsItsLogo() {
+        frmStartUp splash;
+        QVERIFY(splash.Picture1->pixmap().isNull());
+        splash.show();
+        QCOMPARE(splash.Picture1->pixmap().size(), QSize(211, 180));
+        QCOMPARE(splash.Picture1->size(), QSize(211, 180));
+        const QImage shown = splash.grab().toImage();
+        QCOMPARE(shown.pixelColor(135 + 105, 99 + 90),
+                 QPixmap(":/assets/splash.png").toImage().pixelColor(105, 90));
+    }
+
     // Every display gone: the window keeps its size and its picture's place, at the origin.
     void splashWithoutAScreen() {
         frmStartUp splash;
