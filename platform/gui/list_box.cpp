@@ -103,10 +103,6 @@ void ListBox::removeItem(int row) {
     model_->Remove(row);
 }
 
-void ListBox::clear() {
-    model_->Reset({});
-}
-
 void ListBox::setItems(ListTexts texts) {
     model_->Reset(std::move(texts));
 }

@@ -29,7 +29,7 @@ class ListTexts {
 
 // A list box: a single-selection, unsorted list of 8-bit texts as the files hold them, each shown
 // as FromAnsi reads it and given back byte for byte. Its rows are one line of one font, so they
-// all take the first row's size and no row is measured until it is shown.
+// all take the first row's size: no other row is measured, and only the rows shown are drawn.
 class ListBox : public QListView {
     Q_OBJECT
 
@@ -44,7 +44,6 @@ class ListBox : public QListView {
     void addItem(const std::string& bytes);
     void setText(int row, const std::string& bytes);
     void removeItem(int row);
-    void clear();
     // Takes all the texts at once, in place of the present ones.
     void setItems(ListTexts texts);
 

@@ -191,7 +191,7 @@ class TestGuiPlatform : public QObject {
         texts.append("\u00dc");
         list.setItems(std::move(texts));
         QCOMPARE(Texts(list), QStringList({"One", "\u00dc"}));
-        list.clear();
+        list.setItems({});
         QCOMPARE(list.count(), 0);
     }
 
