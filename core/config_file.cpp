@@ -154,22 +154,15 @@ ConfigReading FailedReading(int error, VersionCheck gate,
     return reading;
 }
 
-// A window that could not be read: the read failed, or the file grew past the bound meanwhile.
-ConfigReading UnreadWindow(WindowRead why, VersionCheck gate) {
-    return why == WindowRead::RecordTooLong
-               ? FailedReading(ErrPathFileAccess, gate, ConfigRefusal::TooLarge)
-               : FailedReading(ErrDeviceIO, gate);
-}
-
 // The header's name and version field, with the version of a file that ends before it taken as
-// the old one. Gives Ready with recordsFrom where the records begin in the window in hand, or
-// why no window could be read; a header without a name leaves the name empty and no error.
-WindowRead ReadHeader(ConfigWindows& windows, std::string& name, std::string& version, bool& named,
-                      size_t& recordsFrom) {
+// the old one, and recordsFrom where the records begin in the window in hand; false when a read
+// failed. A window holds a whole file within the bound, so no record is ever too long for it.
+bool ReadHeader(ConfigWindows& windows, std::string& name, std::string& version, bool& named,
+                size_t& recordsFrom) {
     for (;;) {
         // A header that runs on past the window is read again from the start of the next.
-        if (const WindowRead read = windows.Next(0); read != WindowRead::Ready)
-            return read;
+        if (windows.Next(0) != WindowRead::Ready)
+            return false;
         FieldReader reader(windows.Bytes());
         named = reader.Next(name);
         const bool versioned = named && reader.Next(version);
@@ -178,7 +171,7 @@ WindowRead ReadHeader(ConfigWindows& windows, std::string& name, std::string& ve
         if (!versioned)
             version = std::string("VER: ") + kOldVersion;
         recordsFrom = static_cast<size_t>(reader.Position() - windows.Bytes().data());
-        return WindowRead::Ready;
+        return true;
     }
 }
 
@@ -209,8 +202,8 @@ ConfigReading ReadRecords(ConfigWindows& windows, size_t keepFrom, ConfigReading
             keepFrom = static_cast<size_t>(start - bytes.data());
             break;
         }
-        if (const WindowRead read = windows.Next(keepFrom); read != WindowRead::Ready)
-            return UnreadWindow(read, reading.gate);
+        if (windows.Next(keepFrom) != WindowRead::Ready)
+            return FailedReading(ErrDeviceIO, reading.gate);
     }
 }
 
@@ -257,10 +250,8 @@ ConfigReading ReadConfigFile(const std::string& path, const EntrySink& each) {
             std::string version;
             bool named = false;
             size_t recordsFrom = 0;
-            if (const WindowRead read =
-                    ReadHeader(windows, reading.name, version, named, recordsFrom);
-                read != WindowRead::Ready)
-                return UnreadWindow(read, gate);
+            if (!ReadHeader(windows, reading.name, version, named, recordsFrom))
+                return FailedReading(ErrDeviceIO, gate);
             if (!named)
                 return FailedReading(ErrInputPastEnd, gate);
             if (version == kVersionField || gatePassed)

@@ -20,7 +20,7 @@ enum class WindowRead { Ready, Failed, RecordTooLong };
 class ConfigWindows {
   public:
     ConfigWindows(platform::InputFile& file, size_t longestRecord)
-        : file_(file), longestRecord_(longestRecord) {}
+        : file_(file), longestRecord_(longestRecord), unread_(static_cast<size_t>(file.Size())) {}
 
     // Moves on to the next window, which begins with the bytes of this one from keepFrom on and
     // reaches further.
@@ -36,9 +36,10 @@ class ConfigWindows {
                 Grow();
             }
             const size_t room = Capacity() - filled_;
-            const ssize_t got = file_.Read(Data() + filled_, room);
+            const ssize_t got = file_.Read(Data() + filled_, std::min(room, unread_));
             if (got < 0)
                 return WindowRead::Failed;
+            unread_ -= static_cast<size_t>(got);
             filled_ += static_cast<size_t>(got);
             last_ = static_cast<size_t>(got) < room;
             window_ = filled_;
@@ -72,6 +73,8 @@ class ConfigWindows {
 
     platform::InputFile& file_;
     size_t longestRecord_;
+    // As far as its size at the opening: a file that grows meanwhile is read no further.
+    size_t unread_;
     // On the stack: its pages, once touched, serve the library comparison that follows.
     char block_[kBlock];
     std::string longLine_;
