@@ -49,24 +49,14 @@ core::ApplicationEntry SlotEntry(const ConfigSlot& slot, std::size_t at) {
     return {{}, slot.Commands[at], slot.WinsockFiles[at], slot.StoreIds[at], slot.Wsock32Files[at]};
 }
 
-void SetSlotEntry(ConfigSlot& slot, std::size_t at, const core::ApplicationEntry& entry) {
-    for (auto* array : {&slot.Commands, &slot.WinsockFiles, &slot.Wsock32Files, &slot.StoreIds})
-        if (array->size() < at + 1)
-            array->resize(at + 1);
-    slot.Commands[at] = entry.command;
-    slot.WinsockFiles[at] = entry.winsockSource;
-    slot.Wsock32Files[at] = entry.wsock32Source;
-    slot.StoreIds[at] = entry.storeId;
-}
-
-void SetSlotEntry(ConfigSlot& slot, std::size_t at, core::ApplicationEntry&& entry) {
+void SetSlotEntry(ConfigSlot& slot, std::size_t at, core::ApplicationEntry entry) {
     for (auto* array : {&slot.Commands, &slot.WinsockFiles, &slot.Wsock32Files, &slot.StoreIds})
         if (array->size() < at + 1)
             array->resize(at + 1);
     slot.Commands[at] = std::move(entry.command);
     slot.WinsockFiles[at] = std::move(entry.winsockSource);
     slot.Wsock32Files[at] = std::move(entry.wsock32Source);
-    slot.StoreIds[at] = core::FixedStoreId(entry.storeId);
+    slot.StoreIds[at] = std::move(entry.storeId);
 }
 
 void ReplaceSlotEntries(ConfigSlot& slot, ConfigSlot&& read) {

@@ -47,9 +47,7 @@ void ClearSlotEntries(ConfigSlot& slot);
 // The application at the index, without its name.
 core::ApplicationEntry SlotEntry(const ConfigSlot& slot, std::size_t at);
 // Puts the application (its name aside) at the index, growing the arrays to hold it.
-void SetSlotEntry(ConfigSlot& slot, std::size_t at, const core::ApplicationEntry& entry);
-// The same, moving the texts in; the StoreId is cut or padded to three characters.
-void SetSlotEntry(ConfigSlot& slot, std::size_t at, core::ApplicationEntry&& entry);
+void SetSlotEntry(ConfigSlot& slot, std::size_t at, core::ApplicationEntry entry);
 // Gives the slot the four arrays of the applications read, whole, or a single empty element each
 // when none was read, and forgets the removed entries.
 void ReplaceSlotEntries(ConfigSlot& slot, ConfigSlot&& read);

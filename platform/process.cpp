@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
+#include <string_view>
 #include <unistd.h>
 
 extern char** environ;
@@ -118,6 +120,21 @@ int Shell(const std::string& program, const std::vector<std::string>& arguments)
     argv.insert(argv.begin(), wine);
     const std::vector<std::string> environment = WineEnvironment(place);
     return Spawn(argv, Pointers(environment).data());
+}
+
+bool ProcessEnded(long pid) {
+    const std::string statPath = "/proc/" + std::to_string(pid) + "/stat";
+    const int fd = ::open(statPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ::kill(static_cast<pid_t>(pid), 0) != 0;
+    char line[512];
+    const ssize_t length = ::read(fd, line, sizeof line);
+    ::close(fd);
+    // The state follows the name, which is in parentheses and may itself hold one.
+    const std::string_view stat(line, length > 0 ? static_cast<size_t>(length) : 0);
+    const size_t nameEnd = stat.rfind(')');
+    return nameEnd == std::string_view::npos || nameEnd + 2 >= stat.size() ||
+           stat[nameEnd + 2] == 'Z';
 }
 
 std::string FindOnPath(const std::string& name) {

@@ -15,6 +15,10 @@ namespace platform {
 // without 32-bit support among them).
 int Shell(const std::string& program, const std::vector<std::string>& arguments = {});
 
+// The process has ended: it is gone, or it is a zombie that its parent has not reaped yet (a
+// program started detached is not our child, so it is never reaped by us).
+bool ProcessEnded(long pid);
+
 // The first executable file of that name in the folders of PATH, or empty text when none has it.
 std::string FindOnPath(const std::string& name);
 

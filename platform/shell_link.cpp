@@ -211,10 +211,6 @@ std::string ExecArgument(const std::string& argument) {
     return EntryValue(quoted + '"');
 }
 
-std::string ShortcutFolder(const std::string& folder) {
-    return ShortcutPlace(folder).folder;
-}
-
 std::int32_t fCreateShellLink(const std::string& folder, const std::string& name,
                               const std::string& target, const std::string& arguments) {
     const Place place = ShortcutPlace(folder);

@@ -18,7 +18,4 @@ std::int32_t fCreateShellLink(const std::string& folder, const std::string& name
 // characters that the format reserves escaped, so that the launcher hands it on unchanged.
 std::string ExecArgument(const std::string& argument);
 
-// The folder that a shortcut's folder text names, or empty text when it names none.
-std::string ShortcutFolder(const std::string& folder);
-
 } // namespace platform

@@ -4,6 +4,7 @@
 // help file in the sandbox's program folder, as they are installed beside the programs.
 
 #include "platform/gui/help_channel.h"
+#include "platform/process.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,14 +27,7 @@ class ViewerSandbox {
 
     static bool ViewerRuns() { return platform::gui::HelpViewerAnswers(); }
     // A process that has ended but is not yet reaped counts as ended.
-    static bool ProcessRuns(qint64 pid) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray line = stat.readAll();
-        const qsizetype state = line.lastIndexOf(')') + 2;
-        return state < line.size() && line[state] != 'Z';
-    }
+    static bool ProcessRuns(qint64 pid) { return !platform::ProcessEnded(pid); }
 
     // Ends the viewer that serves the sandbox, if one does.
     void EndViewer() {

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/help_socket.h"
+#include "platform/process.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,7 +10,6 @@
 #include <QProcess>
 #include <QThread>
 
-#include <signal.h>
 #include <unistd.h>
 
 namespace platform::gui {
@@ -48,17 +48,6 @@ qint64 StartViewer() {
     viewer.setStandardErrorFile(QProcess::nullDevice());
     qint64 pid = 0;
     return viewer.startDetached(&pid) ? pid : 0;
-}
-
-// Started detached, the viewer is not our child; one that has ended but is not yet reaped by
-// its parent counts as ended.
-bool ProcessEnded(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return ::kill(static_cast<pid_t>(pid), 0) != 0;
-    const QByteArray line = stat.readAll();
-    const qsizetype state = line.lastIndexOf(')') + 2;
-    return state >= line.size() || line[state] == 'Z';
 }
 
 // The connection's descriptor, or -1.
