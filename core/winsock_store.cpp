@@ -40,10 +40,13 @@ int RunSwapStep(const SwapPaths& paths, const std::function<int()>& step) {
 // application start and its source stays in the store, so nothing is flushed to the disk: after
 // a power cut a target may be empty or torn, and the next swap writes it again, since a target
 // is rewritten unless it already holds the stored library (the same application started again).
+// A link in the System folder is replaced itself, never written through: whoever could put it
+// there would choose which file of the user's the swap overwrites.
 int ReplaceTarget(const SwapPaths& paths, const std::string& stored, const std::string& target) {
-    if (SameContents(stored, target))
+    if (!LinkExists(target) && SameContents(stored, target))
         return ErrNone;
-    return RunSwapStep(paths, [&] { return FileCopy(stored, target, Flush::Skip); });
+    return RunSwapStep(paths,
+                       [&] { return FileCopy(stored, target, Flush::Skip, Links::ReplaceName); });
 }
 
 // Without a store folder no stored copy has a path: every operation on it then fails.
@@ -147,6 +150,8 @@ int SwapWinsock(const std::string& storeId, const std::string& command) {
     // Another Quillstart or Swap Now may be swapping in its own pair: the pair goes in as one
     // step, so the folder never holds one application's winsock beside another's wsock32.
     const FolderLock lock(systemDir);
+    if (lock.WaitRanOut())
+        return ErrPathFileAccess;
 
     SwapPaths paths;
     paths.storedWinsock = StoredWinsockPath(storeId);

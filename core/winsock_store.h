@@ -40,6 +40,9 @@ int DeleteFromStore(const std::string& storeId);
 // without regard to case, and leaves them read-only. A missing stored Winsock copy is error 53,
 // before anything is touched. The System folder is the one the command's program sees; an empty
 // command, like any that names no program, gets the folder of $WINEPREFIX's 32-bit programs.
+// A target that is a symbolic link is replaced itself, never written through. The swap holds
+// the System folder's lock (platform/files.h, FolderLock); when it is held elsewhere past the
+// lock's bound, nothing is touched: error 75.
 int SwapWinsock(const std::string& storeId, const std::string& command = {});
 
 } // namespace core

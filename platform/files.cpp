@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -32,9 +34,18 @@ bool StatPath(const std::string& path, struct stat& info) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
+// The entry itself: a symbolic link is not followed.
+bool LstatPath(const std::string& path, struct stat& info) {
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsReadOnly(const struct stat& info) {
+    return S_ISREG(info.st_mode) && (info.st_mode & kWriteBits) == 0;
+}
+
 bool IsReadOnlyFile(const std::string& path) {
     struct stat info {};
-    return StatPath(path, info) && S_ISREG(info.st_mode) && (info.st_mode & kWriteBits) == 0;
+    return StatPath(path, info) && IsReadOnly(info);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -44,21 +55,33 @@ std::string FolderOf(const std::string& path) {
     return cut == 0 ? "/" : path.substr(0, cut);
 }
 
-// A target can be replaced when its folder exists and it is neither a folder nor read-only.
+// A target can be replaced when its folder exists and it is neither a folder nor read-only. A
+// link that was not followed is a name to replace, whatever it leads to.
 int CheckReplaceable(const std::string& target) {
     if (target.empty() || !FolderExists(FolderOf(target)))
         return ErrPathNotFound;
-    if (IsReadOnlyFile(target) || FolderExists(target))
+    struct stat info {};
+    if (LstatPath(target, info) && (IsReadOnly(info) || S_ISDIR(info.st_mode)))
         return ErrPathFileAccess;
     return ErrNone;
 }
 
-// Follows every symbolic link on the path's last part, so that the file replaced is the one the
-// link leads to (which need not exist yet). A loop of links gives error 76.
-int ResolveLinks(const std::string& path, std::string& resolved) {
+// A link the user made leads to the file to replace; another user's, which anyone may plant in a
+// folder open to all, is never followed.
+bool FollowsLink(const std::string& path, Links links) {
+    struct stat info {};
+    return links == Links::FollowOwn && LstatPath(path, info) && S_ISLNK(info.st_mode) &&
+           info.st_uid == ::getuid();
+}
+
+// Follows the symbolic links on the path's last part that are to be followed, so that the file
+// replaced is the one they lead to (which need not exist yet). A loop of links gives error 76.
+int ResolveLinks(const std::string& path, Links links, std::string& resolved) {
     constexpr int kMaxLinks = 40; // as the kernel allows
     resolved = path;
     for (int i = 0; i < kMaxLinks; ++i) {
+        if (!FollowsLink(resolved, links))
+            return ErrNone;
         char buffer[PATH_MAX];
         const ssize_t length = ::readlink(resolved.c_str(), buffer, sizeof buffer);
         if (length <= 0 || length == static_cast<ssize_t>(sizeof buffer))
@@ -71,8 +94,8 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
 
 // The place a replacing write goes to: the file itself, or the one its link leads to, when
 // it can be replaced.
-int ReplaceablePlace(const std::string& target, std::string& path) {
-    if (const int error = ResolveLinks(target, path); error != ErrNone)
+int ReplaceablePlace(const std::string& target, Links links, std::string& path) {
+    if (const int error = ResolveLinks(target, links, path); error != ErrNone)
         return error;
     return CheckReplaceable(path);
 }
@@ -167,19 +190,19 @@ void FlushFolder(const std::string& folder) {
 }
 
 // Writes a new file beside the place, under a name no other file has, which fill(fd) fills; an
-// old file's mode is given back exactly, which the umask would have narrowed. A new file that
-// could not be written whole is removed again.
+// old file's mode is given back exactly, which the umask would have narrowed. A link replaced
+// itself hands on no mode. A new file that could not be written whole is removed again.
 template <class Fill>
 int WriteBeside(const std::string& path, Fill fill, Flush flush, std::string& tempPath) {
     struct stat oldInfo {};
-    const bool replacing = StatPath(path, oldInfo);
+    const bool keepsMode = LstatPath(path, oldInfo) && !S_ISLNK(oldInfo.st_mode);
     const int out = CreateUniqueFile(path, tempPath);
     if (out < 0) {
         tempPath.clear();
         return ErrorFromErrno(errno);
     }
     int error =
-        replacing && ::fchmod(out, oldInfo.st_mode & 0777) != 0 ? ErrorFromErrno(errno) : fill(out);
+        keepsMode && ::fchmod(out, oldInfo.st_mode & 0777) != 0 ? ErrorFromErrno(errno) : fill(out);
     if (error == ErrNone && flush == Flush::ToDisk && ::fsync(out) != 0)
         error = ErrorFromErrno(errno);
     if (::close(out) != 0 && error == ErrNone)
@@ -195,7 +218,7 @@ int WriteBeside(const std::string& path, Fill fill, Flush flush, std::string& te
 // and a rename.
 template <class Fill> int ReplaceWith(const std::string& path, Fill fill, Flush flush) {
     struct stat oldInfo {};
-    const bool replacing = StatPath(path, oldInfo);
+    const bool replacing = LstatPath(path, oldInfo);
     std::string tempPath;
     int error = WriteBeside(path, fill, flush, tempPath);
     if (error != ErrNone)
@@ -251,6 +274,11 @@ bool FolderExists(const std::string& path) {
     return StatPath(path, info) && S_ISDIR(info.st_mode);
 }
 
+bool LinkExists(const std::string& path) {
+    struct stat info {};
+    return LstatPath(path, info) && S_ISLNK(info.st_mode);
+}
+
 int Kill(const std::string& path) {
     struct stat info {};
     if (!StatPath(path, info))
@@ -262,12 +290,12 @@ int Kill(const std::string& path) {
     return ErrNone;
 }
 
-int FileCopy(const std::string& source, const std::string& target, Flush flush) {
+int FileCopy(const std::string& source, const std::string& target, Flush flush, Links links) {
     if (source.empty())
         return ErrFileNotFound;
     // The target is checked first: the access-error rule retries a refused copy.
     std::string path;
-    if (const int error = ReplaceablePlace(target, path); error != ErrNone)
+    if (const int error = ReplaceablePlace(target, links, path); error != ErrNone)
         return error;
     int in = -1;
     if (const int error = OpenSource(source, in); error != ErrNone)
@@ -280,7 +308,7 @@ int FileCopy(const std::string& source, const std::string& target, Flush flush) 
 
 int WriteFileReplacing(const std::string& target, const std::string& bytes, Flush flush) {
     std::string path;
-    if (const int error = ReplaceablePlace(target, path); error != ErrNone)
+    if (const int error = ReplaceablePlace(target, Links::FollowOwn, path); error != ErrNone)
         return error;
     return ReplaceWith(
         path, [&bytes](int out) { return WriteAll(out, bytes); }, flush);
@@ -377,7 +405,8 @@ int CheckChange(const FileChange& change, PendingChange& pending) {
                    ? ErrPathFileAccess
                    : ErrNone;
     }
-    if (const int error = ReplaceablePlace(change.target, pending.path); error != ErrNone)
+    if (const int error = ReplaceablePlace(change.target, Links::FollowOwn, pending.path);
+        error != ErrNone)
         return error;
     pending.existed = StatPath(pending.path, info);
     return ErrNone;
@@ -441,7 +470,20 @@ int MkDir(const std::string& path) {
 
 FolderLock::FolderLock(const std::string& folder)
     : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    // Tried again and again rather than waited for, since a blocking wait has no bound; the
+    // pause grows, so that a turn ending at once is taken at once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    auto pause = std::chrono::milliseconds(1);
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK || errno == EINTR;
+        waitRanOut_ = busy && std::chrono::steady_clock::now() >= deadline;
+        if (!busy || waitRanOut_) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(16));
     }
 }
 
@@ -460,16 +502,20 @@ int ChDir(const std::string& path) {
 
 int SetAttr(const std::string& path, int attributes) {
     struct stat info {};
-    if (!StatPath(path, info))
+    if (!LstatPath(path, info))
         return ErrFileNotFound;
+    if (S_ISLNK(info.st_mode))
+        return ErrPathFileAccess;
     mode_t mode = info.st_mode & 07777;
     if (attributes & vbReadOnly)
         mode &= ~kWriteBits;
     else
         mode |= S_IWUSR;
-    // The swap leaves its targets read-only at every start: most often they already are.
-    if (mode != (info.st_mode & 07777) && ::chmod(path.c_str(), mode) != 0)
-        return ErrorFromErrno(errno);
+    // The swap leaves its targets read-only at every start: most often they already are. A link
+    // put in the file's place meanwhile is not followed either.
+    if (mode != (info.st_mode & 07777) &&
+        ::fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == EOPNOTSUPP ? ErrPathFileAccess : ErrorFromErrno(errno);
     return ErrNone;
 }
 

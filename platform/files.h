@@ -16,6 +16,7 @@ enum FileAttribute : int {
 
 bool FileExists(const std::string& path);   // a regular file (or a link to one)
 bool FolderExists(const std::string& path); // a directory (or a link to one)
+bool LinkExists(const std::string& path);   // a symbolic link, whatever it leads to
 
 // Each returns 0 or a numbered error (platform/errors.h).
 // A file whose ReadOnly attribute is set can be neither deleted nor overwritten: error 75.
@@ -24,14 +25,20 @@ int Kill(const std::string& path);
 // and then the folder.
 enum class Flush { ToDisk, Skip };
 
+// What a replacing write does with a target that is a symbolic link. FollowOwn: a link the user
+// made stays one, and the file it leads to is replaced, in that file's folder; another user's
+// link, which anyone may plant in a folder open to all, is replaced itself and never written
+// through. ReplaceName: no link is followed; the name itself gets the new file.
+enum class Links { FollowOwn, ReplaceName };
+
 // Copies with replacement through a new file in the target's folder and a rename, so a reader
 // always finds either the old file or the whole new one. Flush::ToDisk flushes the new file
 // before the rename and the folder after it, so that a power cut brings back one or the other
-// too; Flush::Skip flushes neither. A target that is a symbolic link stays one: the file it
-// leads to is replaced, in that file's folder, and an old file keeps its mode.
+// too; Flush::Skip flushes neither. An old file keeps its mode; links are as links says.
 // Only a regular file is copied; any other source is refused at once with error 53.
-int FileCopy(const std::string& source, const std::string& target, Flush flush = Flush::ToDisk);
-// Gives target exactly these bytes the same way.
+int FileCopy(const std::string& source, const std::string& target, Flush flush = Flush::ToDisk,
+             Links links = Links::FollowOwn);
+// Gives target exactly these bytes the same way, following the user's own links.
 int WriteFileReplacing(const std::string& target, const std::string& bytes,
                        Flush flush = Flush::ToDisk);
 // One file of a change made as one: the target becomes a copy of the source or, when the source
@@ -49,6 +56,7 @@ bool SameContents(const std::string& a, const std::string& b);
 int MkDir(const std::string& path);
 int ChDir(const std::string& path);
 // ReadOnly clears every write permission bit; anything else gives the owner write permission back.
+// A symbolic link is not followed, and has no attributes of its own to set: error 75.
 int SetAttr(const std::string& path, int attributes);
 // Regular files read as Archive (32), plus ReadOnly (1) when no write bit is set; folders as 16.
 int GetAttr(const std::string& path, int& attributes);
@@ -56,15 +64,23 @@ int GetAttr(const std::string& path, int& attributes);
 // An exclusive lock on a folder, taken on the folder itself so that no file is added for it, and
 // held for as long as this lives: programs that lock the same folder take turns. A folder that
 // cannot be opened is not locked, and the work done under it goes on as it would without.
+// Anyone who may open the folder may take its lock and keep it, another user too, so the wait
+// is bounded: when the lock is not had by then, WaitRanOut() says so and the work is not done.
 class FolderLock {
   public:
+    // Far longer than any turn of ours takes (a swap or a settings write), even on a busy disk.
+    static constexpr int kWaitMs = 5000;
+
     explicit FolderLock(const std::string& folder);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
+    bool WaitRanOut() const { return waitRanOut_; }
+
   private:
     int fd_;
+    bool waitRanOut_ = false;
 };
 
 // The folder that holds the running executable, without a trailing separator; empty text when

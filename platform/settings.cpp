@@ -121,6 +121,8 @@ int ChangeSettings(const std::string& app, const std::string& section,
     // Two writers would each read the file, make their own change and lose the other's: the
     // whole read-change-write is one step under the folder's lock. Readers take none.
     const FolderLock lock(folder);
+    if (lock.WaitRanOut())
+        return ErrPathFileAccess;
     const std::string path = SettingsFilePath(app);
     std::string text;
     if (!ReadSettingsFile(path, [&](std::string_view lines) { text.append(lines); }))

@@ -17,7 +17,8 @@ std::optional<std::string> FindSetting(const std::string& app, const std::string
 // Returns 0 or a numbered error. A key or value that would not read back unchanged cannot be
 // stored (a line break, a key with an '=' or with blanks at its ends, or one that would begin a
 // comment or a section header): error 75.
-// A settings file that is there but cannot be read is never replaced: error 75.
+// A settings file that is there but cannot be read is never replaced: error 75. So is one whose
+// folder's lock stays held past the lock's bound (platform/files.h, FolderLock).
 int SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                 const std::string& value);
 int DeleteSetting(const std::string& app, const std::string& section, const std::string& key);

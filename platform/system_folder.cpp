@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -97,12 +98,19 @@ ProgramKind KindOfMachine(std::uint16_t machine) {
     }
 }
 
+// Wine runs only in a prefix of the user's own, and the swap writes only into one: another user
+// who made a prefix would choose what its System folder holds.
+bool IsOwnPrefix(const std::string& prefix) {
+    struct stat info {};
+    return ::stat(prefix.c_str(), &info) == 0 && info.st_uid == ::getuid();
+}
+
 std::string System32Of(const std::string& prefix) {
     return !prefix.empty() && FolderExists(prefix + kSystem32) ? prefix + kSystem32 : std::string();
 }
 
 // The nearest folder above the program's file, its links followed, that holds drive_c and
-// system.reg; empty text when none does.
+// system.reg and is the user's own; empty text when none is.
 std::string EnclosingPrefix(const std::string& program) {
     char resolved[PATH_MAX];
     if (::realpath(program.c_str(), resolved) == nullptr)
@@ -111,7 +119,8 @@ std::string EnclosingPrefix(const std::string& program) {
     for (size_t slash = folder.rfind('/'); slash != std::string::npos && slash > 0;
          slash = folder.rfind('/')) {
         folder.resize(slash);
-        if (FolderExists(folder + "/drive_c") && FileExists(folder + "/system.reg"))
+        if (FolderExists(folder + "/drive_c") && FileExists(folder + "/system.reg") &&
+            IsOwnPrefix(folder))
             return folder;
     }
     return {};
@@ -149,6 +158,8 @@ WinePlace PlaceOf(const std::string& program) {
 
 std::string SystemFolderOf(const WinePlace& place) {
     const std::string prefix = place.Prefix();
+    if (!IsOwnPrefix(prefix))
+        return {};
     return place.kind == ProgramKind::Windows64Bit ? System32Of(prefix) : WineSystemFolder(prefix);
 }
 

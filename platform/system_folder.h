@@ -10,9 +10,9 @@ namespace platform {
 enum class ProgramKind { Native, Windows, Windows32Bit, Windows64Bit };
 ProgramKind KindOf(const std::string& program);
 
-// Where Wine runs a program. A Windows program whose file lies inside a prefix (a folder holding
-// drive_c and system.reg, as Wine makes every prefix) belongs to that prefix and is started in
-// it; any other program runs in WinePrefix().
+// Where Wine runs a program. A Windows program whose file lies inside a prefix of the user's own
+// (a folder holding drive_c and system.reg, as Wine makes every prefix) belongs to that prefix
+// and is started in it; any other program runs in WinePrefix().
 struct WinePlace {
     ProgramKind kind = ProgramKind::Native;
     // The prefix that holds the program's file, or empty text when none does.
@@ -23,7 +23,8 @@ WinePlace PlaceOf(const std::string& program);
 
 // The System folder a program sees in its place: a 64-bit program the prefix's
 // drive_c/windows/system32, any other the folder that 32-bit programs see (WineSystemFolder).
-// Empty text when that folder does not exist.
+// Empty text when that folder does not exist, or when the prefix is not the user's own, which
+// Wine refuses too.
 std::string SystemFolderOf(const WinePlace& place);
 
 // Stands in for GetSystemDirectoryA, for the program the System folder is asked for: the setting
