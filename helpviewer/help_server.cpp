@@ -35,11 +35,9 @@ constexpr int kPiecesAtATime = 16;
 
 // The user's runtime folder, made when missing; one that another user made, or that others may
 // enter, is not used.
-bool RuntimeFolderIsOurs(const std::string& folder) {
+bool MadeRuntimeFolder(const std::string& folder) {
     ::mkdir(folder.c_str(), 0700);
-    struct stat info {};
-    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+    return platform::RuntimeFolderIsOurs(folder);
 }
 
 int ListenOn(const std::string& path) {
@@ -80,7 +78,7 @@ HelpServer::~HelpServer() {
 
 bool HelpServer::Listen() {
     const std::string path = platform::HelpSocketFile();
-    if (HelpViewerAnswers() || !RuntimeFolderIsOurs(platform::HelpRuntimeFolder()))
+    if (HelpViewerAnswers() || !MadeRuntimeFolder(platform::HelpRuntimeFolder()))
         return false;
     // Two viewers started at once: the lock lets one through; the other finds it answering.
     lock_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -112,6 +110,11 @@ bool HelpServer::Listen() {
 void HelpServer::Accept() {
     for (;;) {
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        // Another user's call is not taken, however she reached the socket.
+        if (fd >= 0 && !platform::PeerIsUser(fd)) {
+            ::close(fd);
+            continue;
+        }
         if (fd >= 0) {
             if (connections_.size() >= most_)
                 Drop(connections_.begin());

@@ -38,14 +38,11 @@ int main(int argc, char* argv[]) {
         if (!window.isVisible())
             QApplication::quit();
     });
-    if (!server.Listen()) {
-        // Another viewer serves this session; one opened by hand hands its file over.
-        if (!serving) {
-            SendHelpCall({helpFile, HELP_FORCEFILE, {}, 0});
-            SendHelpCall({helpFile, HELP_CONTENTS, {}, 0});
-        }
+    // Another viewer serves this session: one opened by hand hands its file over. When none of
+    // the user's can be reached (the runtime folder is not the user's), it shows the file itself.
+    if (!server.Listen() && (serving || (SendHelpCall({helpFile, HELP_FORCEFILE, {}, 0}) &&
+                                         SendHelpCall({helpFile, HELP_CONTENTS, {}, 0}))))
         return 0;
-    }
     if (!serving)
         window.Apply({helpFile, HELP_CONTENTS, {}, 0}, 0);
     // A request that never came (its program ended first) leaves no hidden viewer behind.

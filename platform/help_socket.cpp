@@ -7,6 +7,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -95,6 +96,19 @@ std::string HelpSocketFile() {
     return HelpRuntimeFolder() + "/quillet-help";
 }
 
+bool RuntimeFolderIsOurs(const std::string& folder) {
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+bool PeerIsUser(int fd) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+           length == sizeof peer && peer.uid == ::getuid();
+}
+
 std::string EncodeHelpCall(const HelpMessage& request) {
     std::string out;
     PutBig(out, kHelpCallMagic, 4);
@@ -169,7 +183,7 @@ std::optional<HelpMessage> HelpCallReader::Next() {
 int ConnectHelpSocket(int timeoutMs) {
     const std::string path = HelpSocketFile();
     sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path)
+    if (path.size() >= sizeof address.sun_path || !RuntimeFolderIsOurs(HelpRuntimeFolder()))
         return -1;
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
@@ -179,7 +193,8 @@ int ConnectHelpSocket(int timeoutMs) {
     // A viewer whose queue of connections is full makes the connect wait as long as this.
     const timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        !PeerIsUser(fd)) {
         ::close(fd);
         return -1;
     }

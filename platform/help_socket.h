@@ -48,6 +48,13 @@ struct HelpAnswer {
 
 std::string HelpRuntimeFolder();
 std::string HelpSocketFile();
+// The runtime folder counts only when it is the user's own and closed to others, as the XDG rules
+// ask: a folder that another user made first, or may enter, could hold her socket, and she would
+// hear every call and choose the answers. Both ends check it.
+bool RuntimeFolderIsOurs(const std::string& folder);
+// The process at the other end of a connected local socket runs as the user. Both ends check
+// it too, since a socket's place says nothing of who listens or calls on it.
+bool PeerIsUser(int fd);
 
 std::string EncodeHelpCall(const HelpMessage& request);
 std::string EncodeHelpAnswer(const HelpAnswer& answer);
@@ -71,8 +78,9 @@ class HelpCallReader {
     bool refused_ = false;
 };
 
-// Connects to the viewer's socket; gives the open descriptor, or -1 when no viewer listens.
-// Reads and writes on it give up after the timeout.
+// Connects to the viewer's socket; gives the open descriptor, or -1 when no viewer of the user's
+// listens there (or the runtime folder is not the user's). Reads and writes on it give up after
+// the timeout.
 int ConnectHelpSocket(int timeoutMs);
 // Sends the call and waits up to the timeout for its answer.
 std::optional<HelpAnswer> ExchangeHelpCall(int fd, const HelpMessage& request, int timeoutMs);
