@@ -1,6 +1,7 @@
 #include "config_file.h"
 
-#include "config_windows.h"
+#include "block_reader.h"
+#include "field_reader.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/input_file.h"
@@ -157,7 +158,7 @@ ConfigReading FailedReading(int error, VersionCheck gate,
 // The header's name and version field, with the version of a file that ends before it taken as
 // the old one, and recordsFrom where the records begin in the window in hand; false when a read
 // failed. A window holds a whole file within the bound, so no record is ever too long for it.
-bool ReadHeader(ConfigWindows& windows, std::string& name, std::string& version, bool& named,
+bool ReadHeader(BlockReader& windows, std::string& name, std::string& version, bool& named,
                 size_t& recordsFrom) {
     for (;;) {
         // A header that runs on past the window is read again from the start of the next.
@@ -179,7 +180,7 @@ bool ReadHeader(ConfigWindows& windows, std::string& name, std::string& version,
 // and copied only into whole records, so a damaged one costs nothing. The window in hand holds
 // the first of them from keepFrom on; a record that runs on past a window is read again from the
 // start of the next.
-ConfigReading ReadRecords(ConfigWindows& windows, size_t keepFrom, ConfigReading reading,
+ConfigReading ReadRecords(BlockReader& windows, size_t keepFrom, ConfigReading reading,
                           const EntrySink& each) {
     for (size_t from = keepFrom;; from = 0) {
         const std::string_view bytes = windows.Bytes();
@@ -244,7 +245,7 @@ ConfigReading ReadConfigFile(const std::string& path, const EntrySink& each) {
             ConfigRefusal refused = ConfigRefusal::None;
             if (const int error = Refusal(file, refused); error != ErrNone)
                 return FailedReading(error, gate, refused);
-            ConfigWindows windows(file, static_cast<size_t>(kConfigFileBound));
+            BlockReader windows(file, static_cast<size_t>(kConfigFileBound));
             ConfigReading reading;
             reading.gate = gate;
             std::string version;

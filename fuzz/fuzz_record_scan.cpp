@@ -1,6 +1,6 @@
 // Quillstart's scan of the default configuration for its command.
 
-#include "core/config_file.h"
+#include "core/config_scan.h"
 #include "fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

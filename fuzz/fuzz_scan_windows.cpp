@@ -2,6 +2,8 @@
 // the whole input: both must find the same record, or none, and tell the same of the end.
 
 #include "core/config_file.h"
+#include "core/config_scan.h"
+#include "core/field_reader.h"
 #include "fuzz_input_file.h"
 
 #include <cstdlib>

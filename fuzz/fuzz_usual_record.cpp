@@ -1,7 +1,7 @@
 // The launcher's quick path for records in the usual form against field by field reading: both
 // must take the same fields from the same places, and find the same damage.
 
-#include "core/config_file.h"
+#include "core/field_reader.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "quillstart.h"
 
-#include "core/config_file.h"
+#include "core/config_scan.h"
 #include "core/default_config.h"
 #include "core/winsock_store.h"
 #include "platform/errors.h"

@@ -2,6 +2,8 @@
 // and damaged files.
 
 #include "core/config_file.h"
+#include "core/config_scan.h"
+#include "core/field_reader.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"

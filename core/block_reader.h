@@ -17,9 +17,9 @@ enum class WindowRead { Ready, Failed, RecordTooLong };
 // past it; a record may, since records run on across lines, and is then read again at the start
 // of the next window. A window holds at most the longest record it is made for, so the reader's
 // memory stays within it whatever the file holds.
-class ConfigWindows {
+class BlockReader {
   public:
-    ConfigWindows(platform::InputFile& file, size_t longestRecord)
+    BlockReader(platform::InputFile& file, size_t longestRecord)
         : file_(file), longestRecord_(longestRecord), unread_(static_cast<size_t>(file.Size())) {}
 
     // Moves on to the next window, which begins with the bytes of this one from keepFrom on and

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace core {
+
+// The longest record the launcher's scan reads, from its first byte to the end of its last line:
+// several times five fields of the longest path. A record that reaches it is taken as damaged.
+inline constexpr size_t kLongestRecord = 64 * 1024;
+
+enum class LookupResult {
+    Found,         // storeId holds the first matching record's StoreId
+    OldVersion,    // the header's version field, upper-cased, is not the current one
+    NotRegistered, // no whole record has the command
+    CannotRead,    // the file is missing, is not a regular file, or could not be opened
+};
+
+struct CommandLookup {
+    LookupResult result = LookupResult::NotRegistered;
+    std::string storeId;
+    bool cutShort = false; // the scan ended at an incomplete, damaged or too long record
+};
+
+// The launcher's scan: reads the header, then records only up to the first one whose command
+// equals the given command, ignoring case.
+CommandLookup FindCommandInConfig(const std::string& path, const std::string& command);
+
+} // namespace core
