@@ -4,14 +4,15 @@
 // LF alone, files of one size. Run by bench/open.sh.
 
 #include "core/config_file.h"
-#include "manager/assets.h"
 #include "editor/config_command.h"
+#include "manager/assets.h"
 #include "manager/config_table.h"
 #include "manager/mdiMain.h"
 #include "platform/files.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/pointer.h"
 #include "platform/settings.h"
+#include "quilldesk/startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -86,7 +87,7 @@ int main(int argc, char* argv[]) {
     manager::LoadAssets();
     manager::PrepareConfigTable();
     auto* main = new manager::mdiMain;
-    editor::ConnectConfigCommand(*main);
+    quilldesk::ConnectConfigCommand(*main);
     main->show();
 
     const std::string small = WriteConfig(dir, 100);

@@ -14,6 +14,7 @@
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/windows_look.h"
 #include "platform/pointer.h"
+#include "quilldesk/startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,7 +47,7 @@ int main(int argc, char* argv[]) {
     platform::gui::UseWindowsLook();
     manager::PrepareConfigTable();
     auto* main = new manager::mdiMain;
-    editor::ConnectConfigCommand(*main);
+    quilldesk::ConnectConfigCommand(*main);
     main->show();
 
     Open(argv[1]);

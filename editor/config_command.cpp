@@ -6,8 +6,8 @@
 #include "frmConfig.h"
 #include "manager/config_table.h"
 #include "manager/file_dialogs.h"
-#include "manager/mdiMain.h"
 #include "manager/recent_files.h"
+#include "manager/shell.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/gui/ansi.h"
@@ -15,7 +15,6 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace editor {
@@ -34,8 +33,8 @@ bool Begins(const QString& command, const char* word) {
 frmConfig* LoadSlotWindow(std::int16_t slot) {
     if (frmConfig* window = editor::ConfigWindow(slot))
         return window;
-    mdiMain* main = MainWindow();
-    auto* window = new frmConfig(main != nullptr ? main->mdiArea : nullptr);
+    Shell* shell = BoundShell();
+    auto* window = new frmConfig(shell != nullptr ? &shell->Area() : nullptr);
     ConfigWindows[slot] = window;
     return window;
 }
@@ -70,56 +69,6 @@ void NewConfig() {
     window->setWindowTitle("Untitled");
     slot.Changed = 0;
     window->ShowWindow();
-}
-
-void TellWriteFailed(const std::string& path, int error) {
-    const std::string why =
-        error == ErrInvalidArgument
-            ? "A name, command or file name holds a double quote or a line break, which a "
-              "configuration file cannot hold."
-            : ErrorDescription(error);
-    MsgBox("The configuration could not be saved as" + std::string(vbCrLf) + path + vbCrLf +
-               vbCrLf + why + vbCrLf + vbCrLf +
-               "Nothing was written, and the configuration keeps its changes.",
-           vbOKOnly + vbExclamation, "Configuration Not Saved");
-}
-
-// The stored copies of the entries removed since the last save, which only the file they were
-// removed from named: a copy that the file just written names stays.
-void DeleteRemovedCopies(const ConfigSlot& slot,
-                         const std::vector<core::ApplicationEntry>& written) {
-    for (const std::string& storeId : slot.RemovedStoreIds)
-        if (std::none_of(written.begin(), written.end(),
-                         [&](const core::ApplicationEntry& e) { return e.storeId == storeId; }))
-            core::DeleteFromStore(storeId);
-}
-
-void SaveConfig(bool askForName) {
-    if (CurrentSlot == 0)
-        return;
-    frmConfig* window = editor::ConfigWindow(CurrentSlot);
-    if (window == nullptr)
-        return;
-    ConfigSlot& slot = ConfigSlots[CurrentSlot];
-    std::string path = slot.FileName;
-    if (askForName || path.empty()) {
-        path = SaveFile("DAT");
-        if (path == "STOP")
-            return;
-    }
-    const std::string name = AnsiText(*window->txtName);
-    const std::vector<core::ApplicationEntry> entries = window->Entries(slot);
-    if (const int error = core::WriteConfigFile(path, name, entries); error != ErrNone) {
-        TellWriteFailed(path, error);
-        return;
-    }
-    // Saved under another name, the old file still names the removed entries: their copies stay.
-    if (slot.FileName.empty() || slot.FileName == path)
-        DeleteRemovedCopies(slot, entries);
-    slot.RemovedStoreIds.clear();
-    slot.FileName = path;
-    window->setWindowTitle(ConfigCaption(slot.FileName));
-    slot.Changed = 0;
 }
 
 // What the user is told about a file the reader did not let through.
@@ -212,16 +161,6 @@ void OpenConfig(const std::string& path) {
 
 } // namespace
 
-void ConnectConfigCommand(mdiMain& main) {
-    QObject::connect(&main, &mdiMain::configCommand, &main,
-                     [](const QString& command) { ConfigCommand(command); });
-}
-
-QString ConfigCaption(const std::string& fileName) {
-    const auto last = fileName.find_last_of("\\/");
-    return FromAnsi(last == std::string::npos ? fileName : fileName.substr(last + 1));
-}
-
 void ConfigCommand(const QString& word) {
     SetMousePointer(vbHourglass);
     QString command = word;
@@ -238,7 +177,7 @@ void ConfigCommand(const QString& word) {
     if (Begins(command, "NEW"))
         NewConfig();
     else if (Begins(command, "SAVE"))
-        SaveConfig(command.mid(4, 2).compare("AS", Qt::CaseInsensitive) == 0);
+        SaveConfig(CurrentSlot, command.mid(4, 2).compare("AS", Qt::CaseInsensitive) == 0);
     else
         OpenConfig(Ansi(command));
 }

@@ -2,11 +2,10 @@
 
 #include "core/winsock_store.h"
 #include "frmAddLink.h"
-#include "frmConfig.h"
 #include "manager/config_table.h"
 #include "manager/file_dialogs.h"
 #include "manager/help_commands.h"
-#include "manager/mdiMain.h"
+#include "manager/shell.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/gui/ansi.h"
@@ -85,7 +84,7 @@ frmAddWinsock::frmAddWinsock() {
     PreviewKeys(*this);
     // The close box closes the frame, which is deleted and takes the dialog with it; a close
     // question alone, as Exit and Close All ask it, unloads nothing.
-    AddFixedChild(*manager::MainWindow()->mdiArea, *this, true);
+    AddFixedChild(manager::BoundShell()->Area(), *this, true);
     Form_Load();
 }
 
@@ -144,24 +143,24 @@ void frmAddWinsock::BuildWinsockPage() {
 }
 
 void frmAddWinsock::Form_Load() {
-    manager::mdiMain* main = manager::MainWindow();
     QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     const QSize screen = PrimaryScreenGeometry().size();
     const QPoint place =
         PlaceAddWinsock(QSize(PixelsToTwips(screen.width()), PixelsToTwips(screen.height())),
                         QSize(PixelsToTwips(frame->width()), PixelsToTwips(frame->height())),
-                        PixelsToTwips(main->Picture1->height()));
+                        PixelsToTwips(manager::BoundShell()->TopBarHeight()));
     frame->move(TwipsToPixels(place.x()), TwipsToPixels(place.y()));
     picAdd(1)->show();
 }
 
-void frmAddWinsock::Show() {
-    opener_ = ConfigWindow(manager::CurrentSlot);
+void frmAddWinsock::Show(std::function<int()> openerEntryCount) {
+    opener_ = manager::LoadedConfigWindow(manager::CurrentSlot);
     openerSlot_ = manager::CurrentSlot;
+    openerEntryCount_ = std::move(openerEntryCount);
     QWidget* frame = parentWidget();
     const bool opening = frame->isHidden();
     frame->show();
-    manager::MainWindow()->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame));
+    manager::BoundShell()->Area().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame));
     // The person types into the first box of the page shown. Activation in an active main
     // window focuses the frame's first control, the tab strip, so an opening dialog moves the
     // focus on from there; one opened again keeps a box that has the focus.
@@ -279,7 +278,7 @@ void frmAddWinsock::CheckWsock32File() {
 // The entry being edited: the item of the opener's list whose StoreId is the Tag, or -1.
 int frmAddWinsock::EntryIndex() const {
     const std::vector<std::string>& storeIds = ConfigSlots[openerSlot_].StoreIds;
-    const int count = opener_->lstWinsocks->count();
+    const int count = openerEntryCount_();
     const std::string storeId = Ansi(Tag(*this));
     for (int i = 0; i < count && i < static_cast<int>(storeIds.size()); ++i)
         if (storeIds[i] == storeId)
@@ -291,8 +290,8 @@ int frmAddWinsock::EntryIndex() const {
 // that was opened, whatever has become current since; when either has gone, it says so.
 bool frmAddWinsock::StillBound(int& index) {
     index = -1;
-    const bool windowOpen =
-        opener_ && ConfigWindow(openerSlot_) == opener_ && ConfigSlots[openerSlot_].Free != -1;
+    const bool windowOpen = opener_ && manager::LoadedConfigWindow(openerSlot_) == opener_ &&
+                            ConfigSlots[openerSlot_].Free != -1;
     if (IsAddMode()) {
         if (windowOpen)
             return true;
@@ -353,7 +352,7 @@ void frmAddWinsock::cmdSave_Click() {
     }
     CheckWsock32File();
     if (IsAddMode()) {
-        frmAddLink link(*txtCommand, manager::MainWindow());
+        frmAddLink link(*txtCommand, &manager::BoundShell()->Window());
         SetMousePointer(vbDefault);
         link.exec();
         SetMousePointer(vbHourglass);
@@ -363,7 +362,7 @@ void frmAddWinsock::cmdSave_Click() {
         SetMousePointer(vbDefault);
         return;
     }
-    opener_->RecordEntry(ConfigSlots[openerSlot_], index, TypedEntry(storeId));
+    emit entrySaved(openerSlot_, index, TypedEntry(storeId));
     Unload(this);
     SetMousePointer(vbDefault);
 }

@@ -12,11 +12,10 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace editor {
-
-class frmConfig;
 
 // Where the dialog opens inside the main window, in twips: centred across the screen, and
 // lifted by twice the height of the main window's top bar.
@@ -50,8 +49,9 @@ class frmAddWinsock : public QWidget {
     QPushButton* cmdHelp;
 
     // Shows the dialog, not modally, for the configuration window that is current: Save writes
-    // into that window's configuration even when another one has become current meanwhile.
-    void Show();
+    // into that window's configuration even when another one has become current meanwhile. The
+    // window tells how many entries its list holds: an entry being edited is looked for there.
+    void Show(std::function<int()> openerEntryCount);
 
     void tabAdd_Click();
     // Gives true when the key was taken and must not reach the control.
@@ -60,6 +60,11 @@ class frmAddWinsock : public QWidget {
     void cmdSave_Click();
     void cmdCancel_Click();
     void cmdHelp_Click();
+
+  signals:
+    // Save has stored the files: the entry goes into the slot's window at the list index, or at
+    // the list's end for -1.
+    void entrySaved(std::int16_t slot, int index, const core::ApplicationEntry& entry);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,8 +87,9 @@ class frmAddWinsock : public QWidget {
     core::ApplicationEntry TypedEntry(const std::string& storeId) const;
 
     // The configuration window that opened the dialog, and its slot.
-    QPointer<frmConfig> opener_;
+    QPointer<QWidget> opener_;
     std::int16_t openerSlot_ = 0;
+    std::function<int()> openerEntryCount_;
 };
 
 } // namespace editor

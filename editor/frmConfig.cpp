@@ -1,11 +1,10 @@
 #include "frmConfig.h"
 
-#include "config_command.h"
 #include "core/default_config.h"
 #include "core/winsock_store.h"
 #include "frmAddWinsock.h"
+#include "manager/file_dialogs.h"
 #include "manager/help_commands.h"
-#include "manager/mdiMain.h"
 #include "platform/errors.h"
 #include "platform/gui/ansi.h"
 #include "platform/gui/common_dialog.h"
@@ -20,6 +19,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace editor {
 
@@ -51,7 +52,60 @@ QString WithoutAccessKey(QString text) {
     return text.remove('&').remove(':');
 }
 
+void TellWriteFailed(const std::string& path, int error) {
+    const std::string why =
+        error == ErrInvalidArgument
+            ? "A name, command or file name holds a double quote or a line break, which a "
+              "configuration file cannot hold."
+            : ErrorDescription(error);
+    MsgBox("The configuration could not be saved as" + std::string(vbCrLf) + path + vbCrLf +
+               vbCrLf + why + vbCrLf + vbCrLf +
+               "Nothing was written, and the configuration keeps its changes.",
+           vbOKOnly + vbExclamation, "Configuration Not Saved");
+}
+
+// The stored copies of the entries removed since the last save, which only the file they were
+// removed from named: a copy that the file just written names stays.
+void DeleteRemovedCopies(const ConfigSlot& slot,
+                         const std::vector<core::ApplicationEntry>& written) {
+    for (const std::string& storeId : slot.RemovedStoreIds)
+        if (std::none_of(written.begin(), written.end(),
+                         [&](const core::ApplicationEntry& e) { return e.storeId == storeId; }))
+            core::DeleteFromStore(storeId);
+}
+
 } // namespace
+
+QString ConfigCaption(const std::string& fileName) {
+    const auto last = fileName.find_last_of("\\/");
+    return FromAnsi(last == std::string::npos ? fileName : fileName.substr(last + 1));
+}
+
+void SaveConfig(std::int16_t s, bool askForName) {
+    frmConfig* window = ConfigWindow(s);
+    if (window == nullptr)
+        return;
+    ConfigSlot& slot = ConfigSlots[s];
+    std::string path = slot.FileName;
+    if (askForName || path.empty()) {
+        path = SaveFile("DAT");
+        if (path == "STOP")
+            return;
+    }
+    const std::string name = AnsiText(*window->txtName);
+    const std::vector<core::ApplicationEntry> entries = window->Entries(slot);
+    if (const int error = core::WriteConfigFile(path, name, entries); error != ErrNone) {
+        TellWriteFailed(path, error);
+        return;
+    }
+    // Saved under another name, the old file still names the removed entries: their copies stay.
+    if (slot.FileName.empty() || slot.FileName == path)
+        DeleteRemovedCopies(slot, entries);
+    slot.RemovedStoreIds.clear();
+    slot.FileName = path;
+    window->setWindowTitle(ConfigCaption(slot.FileName));
+    slot.Changed = 0;
+}
 
 ConfigLayout DesignLayout() {
     ConfigLayout design;
@@ -88,10 +142,7 @@ ConfigLayout ComputeConfigLayout(ConfigLayout c, int W, int H) {
 }
 
 frmConfig* ConfigWindow(int slot) {
-    if (slot < 1 || slot >= static_cast<int>(ConfigWindows.size()))
-        return nullptr;
-    auto* window = qobject_cast<frmConfig*>(ConfigWindows[slot].data());
-    return window != nullptr && IsLoaded(window) ? window : nullptr;
+    return qobject_cast<frmConfig*>(LoadedConfigWindow(slot));
 }
 
 frmConfig::frmConfig(QMdiArea* area)
@@ -280,8 +331,6 @@ std::int16_t frmConfig::TagSlot() const {
 void frmConfig::Form_Activate() {
     if (!Tag(*this).isEmpty())
         CurrentSlot = TagSlot();
-    if (mdiMain* main = MainWindow())
-        main->Buttons("SAVE")->setEnabled(true);
 }
 
 void frmConfig::closeEvent(QCloseEvent* event) {
@@ -302,10 +351,7 @@ bool frmConfig::Form_QueryUnload() {
         return false;
     if (answer == vbYes) {
         SetMousePointer(vbHourglass);
-        const std::int16_t before = CurrentSlot;
-        CurrentSlot = s;
-        ConfigCommand("SAVE");
-        CurrentSlot = before;
+        SaveConfig(s, false);
         SetMousePointer(vbDefault);
         // Not saved (the save dialog cancelled, or the write failed): the changes stay open.
         if (ConfigSlots[s].Changed == -1)
@@ -322,12 +368,8 @@ void frmConfig::Form_Unload() {
     // A slot already handed to a new window is that window's.
     if (ConfigWindows[s] == this)
         ConfigSlots[s].Free = -1;
-    for (std::size_t slot = 1; slot < ConfigSlots.size(); ++slot)
-        if (ConfigSlots[slot].Free != -1)
-            return;
-    if (mdiMain* main = MainWindow())
-        main->Buttons("SAVE")->setEnabled(false);
-    CurrentSlot = 0;
+    if (!AnyConfigInUse())
+        CurrentSlot = 0;
 }
 
 void frmConfig::txtName_Change() {
@@ -344,7 +386,7 @@ void frmConfig::cmdAdd_Click() {
     frmAddWinsock* dialog = frmAddWinsock::Loaded();
     SetTag(*dialog, "ADD");
     dialog->setWindowTitle("Add Winsock");
-    dialog->Show();
+    ShowApplicationDialog(*dialog);
     SetMousePointer(vbDefault);
 }
 
@@ -362,8 +404,22 @@ void frmConfig::cmdEdit_Click() {
     SetAnsiText(*dialog->txtCommand, entry.command);
     SetAnsiText(*dialog->txtWinsock, entry.winsockSource);
     SetAnsiText(*dialog->txtWsock32, entry.wsock32Source);
-    dialog->Show();
+    ShowApplicationDialog(*dialog);
     SetMousePointer(vbDefault);
+}
+
+// The dialog works for the current configuration's window, which takes the entry it saves.
+void frmConfig::ShowApplicationDialog(frmAddWinsock& dialog) {
+    const QPointer<frmConfig> opener = ConfigWindow(CurrentSlot);
+    if (opener != nullptr)
+        connect(&dialog, &frmAddWinsock::entrySaved, opener, &frmConfig::TakeSavedEntry,
+                Qt::UniqueConnection);
+    dialog.Show([opener] { return opener != nullptr ? opener->lstWinsocks->count() : 0; });
+}
+
+void frmConfig::TakeSavedEntry(std::int16_t slot, int index, const core::ApplicationEntry& entry) {
+    if (ConfigWindow(slot) == this)
+        RecordEntry(ConfigSlots[slot], index, entry);
 }
 
 void frmConfig::lstWinsocks_DblClick() {
@@ -408,7 +464,7 @@ void frmConfig::cmdDefault_Click() {
             SetMousePointer(vbDefault);
             return;
         }
-        ConfigCommand("SAVE");
+        SaveConfig(CurrentSlot, false);
         if (ConfigSlots[CurrentSlot].FileName.empty()) {
             SetMousePointer(vbDefault);
             return;
@@ -431,7 +487,7 @@ void frmConfig::cmdDefault_Click() {
 
 void frmConfig::cmdSave_Click() {
     SetMousePointer(vbHourglass);
-    ConfigCommand("SAVE");
+    SaveConfig(CurrentSlot, false);
     SetMousePointer(vbDefault);
 }
 

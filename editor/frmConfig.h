@@ -12,9 +12,12 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace editor {
+
+class frmAddWinsock;
 
 // A control's place in twips.
 struct TwipsRect {
@@ -130,11 +133,22 @@ class frmConfig : public QWidget {
     void PlaceControls();
     void SetCommandsEnabled(bool enabled);
     std::int16_t TagSlot() const;
+    void ShowApplicationDialog(frmAddWinsock& dialog);
+    void TakeSavedEntry(std::int16_t slot, int index, const core::ApplicationEntry& entry);
 
     QMdiSubWindow* frame_ = nullptr;
 };
 
 // The slot's window while it is loaded, or none.
 frmConfig* ConfigWindow(int slot);
+
+// A window's caption after an open or a save: the file's name behind its last separator.
+QString ConfigCaption(const std::string& fileName);
+
+// Saves the slot's configuration as its window shows it: to its file, or to one the person names
+// when asked to or when it has none yet. ConfigCommand's "SAVE" and "SAVEAS" and the window's own
+// close question, Save and Set Default buttons all save through it. A slot without a loaded
+// window saves nothing.
+void SaveConfig(std::int16_t slot, bool askForName);
 
 } // namespace editor

@@ -16,6 +16,27 @@ void PrepareConfigTable() {
     CurrentSlot = 0;
 }
 
+QWidget* LoadedConfigWindow(int slot) {
+    if (slot < 1 || slot >= static_cast<int>(ConfigWindows.size()))
+        return nullptr;
+    QWidget* window = ConfigWindows[static_cast<std::size_t>(slot)];
+    return window != nullptr && IsLoaded(window) ? window : nullptr;
+}
+
+bool IsConfigWindow(const QWidget* window) {
+    for (std::size_t slot = 1; slot < ConfigWindows.size(); ++slot)
+        if (window != nullptr && ConfigWindows[slot] == window)
+            return true;
+    return false;
+}
+
+bool AnyConfigInUse() {
+    for (std::size_t slot = 1; slot < ConfigSlots.size(); ++slot)
+        if (ConfigSlots[slot].Free != -1)
+            return true;
+    return false;
+}
+
 bool WindowOpen(const QWidget* window) {
     return window != nullptr && IsLoaded(window) && !window->isHidden();
 }

@@ -58,6 +58,13 @@ void RemoveSlotEntry(ConfigSlot& slot, std::size_t at, std::size_t count);
 // The StoreIds whose copies the next save of a configuration in use is to delete.
 std::vector<std::string> StoreIdsAwaitingDeletion();
 
+// The slot's configuration window while it is loaded, or none.
+QWidget* LoadedConfigWindow(int slot);
+// One of the configuration windows of the table.
+bool IsConfigWindow(const QWidget* window);
+// Some slot still holds an open configuration.
+bool AnyConfigInUse();
+
 // A configuration window that is loaded and not hidden: the user still sees it.
 bool WindowOpen(const QWidget* window);
 

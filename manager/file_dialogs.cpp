@@ -1,9 +1,9 @@
 #include "file_dialogs.h"
 
-#include "mdiMain.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "shell.h"
 
 #include <cstdlib>
 #include <string>
@@ -54,7 +54,7 @@ int FilterIndexFor(const std::string& kind) {
 }
 
 std::string OpenFile(const std::string& kind) {
-    CommonDialog& dialog = MainWindow()->cmnAll;
+    CommonDialog& dialog = BoundShell()->Dialog();
     SetUp(dialog, kOpenFilter, kind, kOpenFlags);
     const int error = dialog.ShowOpen();
     if (error == ErrCancel)
@@ -70,7 +70,7 @@ std::string OpenFile(const std::string& kind) {
 }
 
 std::string SaveFile(const std::string& kind) {
-    CommonDialog& dialog = MainWindow()->cmnAll;
+    CommonDialog& dialog = BoundShell()->Dialog();
     for (;;) {
         SetUp(dialog, kSaveFilter, kind, kSaveFlags);
         const int error = dialog.ShowSave();

@@ -1,12 +1,12 @@
 #include "frmAbout.h"
 
 #include "file_dialogs.h"
-#include "mdiMain.h"
 #include "platform/gui/fixed_window.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/twips.h"
 #include "platform/gui/windows_look.h"
 #include "platform/pointer.h"
+#include "shell.h"
 
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -133,7 +133,7 @@ QPointF PlaceAbout(QSizeF screenTwips, QSizeF windowTwips, double topBarTwips) {
                    (screenTwips.height() - windowTwips.height()) / 2 - 1.5 * topBarTwips);
 }
 
-frmAbout::frmAbout(mdiMain& main) {
+frmAbout::frmAbout(Shell& main) {
     setObjectName("frmAbout");
     Load(this, "frmAbout");
     setWindowTitle("About Quillet");
@@ -149,7 +149,7 @@ frmAbout::frmAbout(mdiMain& main) {
     // The key-down handler gets each press where it arrives first: at the control with the focus,
     // or the window itself when none has it.
     PreviewKeys(*this);
-    AddFixedChild(*main.mdiArea, *this, false);
+    AddFixedChild(main.Area(), *this, false);
     Form_Load(main);
 }
 
@@ -228,7 +228,7 @@ void frmAbout::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void frmAbout::Form_Load(const mdiMain& main) {
+void frmAbout::Form_Load(Shell& main) {
     platform::SetMousePointer(platform::vbHourglass);
     Place(main);
     ShowNormalView();
@@ -236,13 +236,13 @@ void frmAbout::Form_Load(const mdiMain& main) {
     platform::SetMousePointer(platform::vbDefault);
 }
 
-void frmAbout::Place(const mdiMain& main) {
-    const QSize screen = main.screen()->geometry().size();
+void frmAbout::Place(Shell& main) {
+    const QSize screen = main.Window().screen()->geometry().size();
     const QSize window = Frame()->size();
     const QPointF place =
         PlaceAbout(QSizeF(PixelsToTwips(screen.width()), PixelsToTwips(screen.height())),
                    QSizeF(PixelsToTwips(window.width()), PixelsToTwips(window.height())),
-                   PixelsToTwips(main.Picture1->height()));
+                   PixelsToTwips(main.TopBarHeight()));
     Frame()->move(TwipsToPixels(place.x()), TwipsToPixels(place.y()));
 }
 
@@ -318,7 +318,7 @@ void frmAbout::cmdOK_Click() {
     Unload(this);
 }
 
-void ShowAbout(mdiMain& main) {
+void ShowAbout(Shell& main) {
     frmAbout* about = nullptr;
     for (QWidget* window : LoadedWindows())
         if (auto* loaded = qobject_cast<frmAbout*>(window))

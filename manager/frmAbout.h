@@ -16,7 +16,7 @@
 
 namespace manager {
 
-class mdiMain;
+class Shell;
 
 // The shift state of a key press: 1 Shift, 2 Ctrl, 4 Alt.
 enum ShiftMask : int { vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4 };
@@ -38,7 +38,7 @@ class frmAbout : public QWidget {
 
   public:
     // Loads the window hidden, as a child of the main window, and runs its start-up.
-    explicit frmAbout(mdiMain& main);
+    explicit frmAbout(Shell& main);
 
     // The client area; the frame with its caption comes around it.
     static constexpr int kWidthTwips = 4212;
@@ -81,8 +81,8 @@ class frmAbout : public QWidget {
   private:
     void BuildFrame();
     void BuildBox();
-    void Form_Load(const mdiMain& main);
-    void Place(const mdiMain& main);
+    void Form_Load(Shell& main);
+    void Place(Shell& main);
     std::vector<QWidget*> NormalView() const;
     void ShowNormalView();
     void ShowMakerView();
@@ -91,6 +91,6 @@ class frmAbout : public QWidget {
 };
 
 // Loads the About window unless it is open, then shows it.
-void ShowAbout(mdiMain& main);
+void ShowAbout(Shell& main);
 
 } // namespace manager

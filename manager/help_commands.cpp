@@ -1,9 +1,9 @@
 #include "help_commands.h"
 
-#include "mdiMain.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
+#include "shell.h"
 
 namespace manager {
 
@@ -16,7 +16,7 @@ std::string HelpFilePath() {
 
 void HelpRequest(int command, const std::string& key, int context) {
     SetMousePointer(vbHourglass);
-    CommonDialog& dialog = MainWindow()->cmnAll;
+    CommonDialog& dialog = BoundShell()->Dialog();
     dialog.HelpFile = HelpFilePath();
     dialog.HelpCommand = HELP_FORCEFILE;
     dialog.ShowHelp();

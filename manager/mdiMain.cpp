@@ -61,13 +61,6 @@ QRect Pixels(const QRect& twips) {
 
 } // namespace
 
-mdiMain* MainWindow() {
-    for (QWidget* window : LoadedWindows())
-        if (auto* main = qobject_cast<mdiMain*>(window))
-            return main;
-    return nullptr;
-}
-
 TopBarLayout ComputeTopBarLayout(const TopBarFigures& figures) {
     TopBarLayout layout;
     layout.toolbarWidth = figures.buttonWidth * figures.buttonCount;
@@ -77,10 +70,6 @@ TopBarLayout ComputeTopBarLayout(const TopBarFigures& figures) {
         static_cast<int>(std::lround((layout.barHeight - figures.titleHeight) / kTitleTopDivisor));
     layout.titleLeft = figures.toolbarLeft + layout.toolbarWidth + kTitleGap;
     return layout;
-}
-
-QString LiteralMenuText(QString text) {
-    return text.replace('&', "&&");
 }
 
 QString ConfigWord(int index) {
@@ -94,6 +83,7 @@ mdiMain::mdiMain()
       Label1(new QLabel(Picture1)) {
     setObjectName("mdiMain");
     Load(this, "mdiMain");
+    BindShell(this);
     setWindowTitle("Quillet");
     setGeometry(Pixels(kRestoredTwips));
     setWindowState(Qt::WindowMaximized);
@@ -112,6 +102,66 @@ mdiMain::mdiMain()
     BuildMenus();
     LoadRecentFiles();
     LayoutTopBar();
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &mdiMain::FollowActiveWindow);
+}
+
+mdiMain::~mdiMain() {
+    // The children go after this body, when the main window is no longer one to tell.
+    for (const QMetaObject::Connection& followed : followed_)
+        disconnect(followed);
+    if (BoundShell() == this)
+        BindShell(nullptr);
+}
+
+platform::gui::CommonDialog& mdiMain::Dialog() {
+    return cmnAll;
+}
+
+QMdiArea& mdiMain::Area() {
+    return *mdiArea;
+}
+
+QWidget& mdiMain::Window() {
+    return *this;
+}
+
+int mdiMain::TopBarHeight() const {
+    return Picture1->height();
+}
+
+void mdiMain::ShowRecentFiles(const std::vector<std::string>& paths) {
+    for (int index = mnu_Recent.LBound(); index <= mnu_Recent.UBound(); ++index)
+        mnu_Recent(index)->setVisible(false);
+    if (paths.empty() || paths.front().empty())
+        return;
+    mnu_Recent(0)->setVisible(true);
+    for (int n = 1; n <= mnu_Recent.UBound() && n <= static_cast<int>(paths.size()); ++n) {
+        const std::string& path = paths[static_cast<std::size_t>(n - 1)];
+        if (path.empty())
+            continue;
+        mnu_Recent(n)->setText(RecentFileCaption(n, path));
+        mnu_Recent(n)->setVisible(true);
+    }
+}
+
+// The Save button follows the configurations: on when a configuration window becomes active, off
+// once none is open any longer. A window that closes unchanged frees its slot only as it goes.
+void mdiMain::FollowActiveWindow(QMdiSubWindow* active) {
+    QWidget* window = active != nullptr ? active->widget() : nullptr;
+    if (!IsConfigWindow(window)) {
+        FollowConfigurations();
+        return;
+    }
+    Buttons("SAVE")->setEnabled(true);
+    const QMetaObject::Connection followed = connect(
+        window, &QObject::destroyed, this, &mdiMain::FollowConfigurations, Qt::UniqueConnection);
+    if (followed)
+        followed_.push_back(followed);
+}
+
+void mdiMain::FollowConfigurations() {
+    if (!AnyConfigInUse())
+        Buttons("SAVE")->setEnabled(false);
 }
 
 void mdiMain::BuildTopBar() {

@@ -3,14 +3,17 @@
 #include "platform/gui/common_dialog.h"
 #include "platform/gui/control_array.h"
 #include "platform/gui/image_list.h"
+#include "shell.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
 
+#include <string>
 #include <vector>
 
 namespace manager {
@@ -33,19 +36,18 @@ struct TopBarLayout {
 };
 TopBarLayout ComputeTopBarLayout(const TopBarFigures& figures);
 
-// The text shown as it is in a menu entry: each "&" doubled, so that none marks an access key.
-QString LiteralMenuText(QString text);
-
 // The word a File menu entry hands on; empty for an index that has none.
 QString ConfigWord(int index);
 
 // The main window: a multiple-document frame with the top bar, the toolbar and the menus.
-class mdiMain : public QMainWindow {
+// The shell: it binds itself as the windows' and modules' Shell while it is loaded.
+class mdiMain : public QMainWindow, public Shell {
     Q_OBJECT
 
   public:
     // Loads the window hidden and lays out its top bar.
     mdiMain();
+    ~mdiMain() override;
 
     static constexpr int kToolbarLeft = 120;
     static constexpr int kToolbarTop = 48;
@@ -79,7 +81,13 @@ class mdiMain : public QMainWindow {
     void mnu_Config_Click(int index);
     void mnu_Win_Click(int index);
     // Sends a document command to ConfigCommand between the hourglass and the default pointer.
-    void RunCommand(const QString& command);
+    void RunCommand(const QString& command) override;
+
+    platform::gui::CommonDialog& Dialog() override;
+    QMdiArea& Area() override;
+    QWidget& Window() override;
+    int TopBarHeight() const override;
+    void ShowRecentFiles(const std::vector<std::string>& paths) override;
 
   signals:
     // A document command for ConfigCommand, sent with the hourglass showing.
@@ -104,11 +112,12 @@ class mdiMain : public QMainWindow {
     bool ChildrenMayClose();
     void UnloadChildren();
     void UnloadOtherWindows();
+    void FollowActiveWindow(QMdiSubWindow* active);
+    void FollowConfigurations();
 
     std::vector<QAction*> windowList_;
+    // The configuration windows whose going the Save button follows.
+    std::vector<QMetaObject::Connection> followed_;
 };
-
-// The loaded main window; Quilldesk loads it at start-up and it is the last to unload.
-mdiMain* MainWindow();
 
 } // namespace manager

@@ -1,9 +1,9 @@
 #include "recent_files.h"
 
-#include "mdiMain.h"
 #include "platform/files.h"
 #include "platform/gui/ansi.h"
 #include "platform/settings.h"
+#include "shell.h"
 
 #include <optional>
 #include <vector>
@@ -103,19 +103,10 @@ QString RecentFileCaption(int number, const std::string& path) {
 
 // Only the keys "1" to "4" name entries; any other key in the section is left alone.
 void LoadRecentFiles() {
-    mdiMain* window = MainWindow();
-    for (int index = 0; index <= kCapacity; ++index)
-        window->mnu_Recent(index)->setVisible(false);
-    if (Recent(1).empty())
-        return;
-    window->mnu_Recent(0)->setVisible(true);
-    for (int n = 1; n <= kCapacity; ++n) {
-        const std::string path = Recent(n);
-        if (path.empty())
-            continue;
-        window->mnu_Recent(n)->setText(RecentFileCaption(n, path));
-        window->mnu_Recent(n)->setVisible(true);
-    }
+    std::vector<std::string> paths;
+    for (int n = 1; n <= kCapacity; ++n)
+        paths.push_back(Recent(n));
+    BoundShell()->ShowRecentFiles(paths);
 }
 
 void AddRecentFile(const std::string& path) {
@@ -167,7 +158,7 @@ void RecentFileClick(int k) {
         list.Save();
         LoadRecentFiles();
     }
-    MainWindow()->RunCommand(FromAnsi(path));
+    BoundShell()->RunCommand(FromAnsi(path));
 }
 
 } // namespace manager

@@ -1,7 +1,7 @@
 #include "window_commands.h"
 
-#include "mdiMain.h"
 #include "platform/gui/loaded_windows.h"
+#include "shell.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -24,7 +24,8 @@ QWidget* Frame(QWidget* window) {
 
 // Each window whose name is not the main window's, in the order of loading.
 std::vector<QWidget*> OtherWindows() {
-    const QString mainName = LoadedName(MainWindow());
+    Shell* shell = BoundShell();
+    const QString mainName = LoadedName(shell != nullptr ? &shell->Window() : nullptr);
     std::vector<QWidget*> others;
     for (QWidget* window : LoadedWindows())
         if (LoadedName(window) != mainName)

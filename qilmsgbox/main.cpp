@@ -1,9 +1,9 @@
 // qilmsgbox: shows one message in the message-box window and exits with the answer number.
 
+#include "platform/gui/help_channel.h"
+#include "platform/gui/msgbox_window.h"
+#include "platform/gui/windows_look.h"
 #include "platform/msgbox_program.h"
-#include "help_channel.h"
-#include "msgbox_window.h"
-#include "windows_look.h"
 
 #include <QApplication>
 #include <cstdlib>

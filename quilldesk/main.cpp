@@ -1,4 +1,4 @@
-#include "assets.h"
+#include "manager/assets.h"
 #include "platform/gui/common_dialog.h"
 #include "platform/gui/help_channel.h"
 #include "platform/gui/mouse_pointer.h"
@@ -18,6 +18,6 @@ int main(int argc, char* argv[]) {
     platform::gui::InstallMousePointerHandler();
     platform::SetMsgBoxResponder(platform::ShowMessageWindow);
     platform::gui::CommonDialog::SetHelpViewer(platform::gui::SendToHelpViewer);
-    manager::Main();
+    quilldesk::Main();
     return QApplication::exec();
 }

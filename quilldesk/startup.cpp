@@ -1,10 +1,10 @@
 #include "startup.h"
 
-#include "config_table.h"
 #include "core/winsock_store.h"
 #include "editor/config_command.h"
-#include "frmStartUp.h"
-#include "mdiMain.h"
+#include "manager/config_table.h"
+#include "manager/frmStartUp.h"
+#include "manager/mdiMain.h"
 #include "platform/gui/ansi.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/tag.h"
@@ -15,8 +15,9 @@
 
 #include <charconv>
 
-namespace manager {
+namespace quilldesk {
 
+using namespace manager;
 using namespace platform;
 using namespace platform::gui;
 
@@ -64,7 +65,7 @@ void Main(const StartUpWatcher& watcher) {
     }
     done(4);
     auto* main = new mdiMain;
-    editor::ConnectConfigCommand(*main);
+    ConnectConfigCommand(*main);
     done(5);
     // Without a store folder the program still starts; the commands that need it report it.
     core::EnsureStoreFolder();
@@ -80,4 +81,9 @@ void Main(const StartUpWatcher& watcher) {
     done(9);
 }
 
-} // namespace manager
+void ConnectConfigCommand(mdiMain& main) {
+    QObject::connect(&main, &mdiMain::configCommand, &main,
+                     [](const QString& command) { editor::ConfigCommand(command); });
+}
+
+} // namespace quilldesk

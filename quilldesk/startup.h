@@ -4,6 +4,10 @@
 #include <string>
 
 namespace manager {
+class mdiMain;
+}
+
+namespace quilldesk {
 
 // The "ShowSplash" text as a yes/no value: "True" or "False", or a number (0 no, any other yes).
 // Any other text counts as yes, as a missing setting does.
@@ -16,4 +20,7 @@ using StartUpWatcher = std::function<void(int step)>;
 // window's event loop.
 void Main(const StartUpWatcher& watcher = {});
 
-} // namespace manager
+// The File menu's and the toolbar's words go to ConfigCommand.
+void ConnectConfigCommand(manager::mdiMain& main);
+
+} // namespace quilldesk

@@ -4,15 +4,16 @@
 // configuration files written for a test and the table's windows at hand.
 
 #include "core/config_file.h"
+#include "editor/config_command.h"
 #include "editor/frmConfig.h"
 #include "manager/assets.h"
-#include "editor/config_command.h"
 #include "manager/config_table.h"
 #include "manager/mdiMain.h"
-#include "windows_fixture.h"
 #include "platform/gui/tag.h"
 #include "platform/pointer.h"
+#include "quilldesk/startup.h"
 #include "sandbox.h"
+#include "windows_fixture.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -26,7 +27,7 @@ template <class Box> class DeskOf {
         manager::PrepareConfigTable();
         platform::SetMousePointer(platform::vbDefault);
         main = new manager::mdiMain;
-        editor::ConnectConfigCommand(*main);
+        quilldesk::ConnectConfigCommand(*main);
         main->show();
     }
     ~DeskOf() {

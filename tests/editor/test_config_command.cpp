@@ -1,7 +1,7 @@
 #include "config_windows.h"
-#include "manager/startup.h"
 #include "manager/window_commands.h"
 #include "platform/files.h"
+#include "quilldesk/startup.h"
 #include "scripted_chooser.h"
 
 #include <QtTest>
@@ -586,8 +586,10 @@ class TestConfigCommand : public QObject {
     void theStartUpConnectsTheFileMenu() {
         w.reset();
         Sandbox box;
-        Main();
-        auto* main = MainWindow();
+        quilldesk::Main();
+        Shell* shell = BoundShell();
+        QVERIFY(shell != nullptr);
+        auto* main = qobject_cast<mdiMain*>(&shell->Window());
         QVERIFY(main != nullptr);
         main->mnu_Config(1)->trigger();
         QVERIFY(DeskFixture::current() != nullptr);

@@ -3,11 +3,11 @@
 #include "manager/config_table.h"
 #include "manager/frmStartUp.h"
 #include "manager/mdiMain.h"
-#include "manager/startup.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/system_colors.h"
 #include "platform/gui/tag.h"
 #include "platform/pointer.h"
+#include "quilldesk/startup.h"
 #include "sandbox.h"
 #include "windows_fixture.h"
 
@@ -22,6 +22,7 @@
 #include <memory>
 
 using namespace manager;
+using namespace quilldesk;
 using platform::gui::LoadedWindowNames;
 using platform::gui::Tag;
 
