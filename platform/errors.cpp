@@ -48,6 +48,10 @@ std::string ErrorDescription(int number) {
     case ErrPathNotFound:
         text = "Path not found";
         break;
+    case ErrNotTakenBack:
+        text = "The change could not be taken back. A file that held data before it stays beside "
+               "its old place, under its name followed by \".~\", six letters and \"~\"";
+        break;
     default:
         break;
     }

@@ -14,6 +14,9 @@ enum ErrorNumber : int {
     ErrPathFileAccess = 75,
     ErrPathNotFound = 76,
     ErrDeviceIO = 57,
+    // A change of several files failed and could not be taken back whole: an old file that
+    // could not return to its place waits beside it.
+    ErrNotTakenBack = 1001,
     ErrCancel = 32755,
 };
 

@@ -324,6 +324,8 @@ struct PendingChange {
     std::string oldFile;
     bool existed = false;
     enum { NotYet, Created, Exchanged, MovedAside } done = NotYet;
+    // The old file could not be put back: it waits beside its place for good.
+    bool oldKept = false;
 };
 
 // Moves the file out of its place to a name no other file has, beside it.
@@ -367,30 +369,36 @@ int MakeChange(PendingChange& change) {
                                                                       : ErrorFromErrno(errno);
 }
 
-// Puts the old file back in its place.
-void TakeBack(const PendingChange& change) {
+// Puts the old file back in its place. False when it cannot: the old file then stays where it
+// waits, beside its place.
+bool TakeBack(PendingChange& change) {
+    bool back = true;
     switch (change.done) {
     case PendingChange::Created:
-        ::unlink(change.path.c_str());
+        back = ::unlink(change.path.c_str()) == 0;
         break;
     case PendingChange::Exchanged:
-        ::renameat2(AT_FDCWD, change.oldFile.c_str(), AT_FDCWD, change.path.c_str(),
-                    RENAME_EXCHANGE);
+        back = ::renameat2(AT_FDCWD, change.oldFile.c_str(), AT_FDCWD, change.path.c_str(),
+                           RENAME_EXCHANGE) == 0;
         break;
     case PendingChange::MovedAside:
-        ::rename(change.oldFile.c_str(), change.path.c_str());
+        back = ::rename(change.oldFile.c_str(), change.path.c_str()) == 0;
         break;
     case PendingChange::NotYet:
         break;
     }
+    if (!back)
+        change.oldKept = true;
+    return back;
 }
 
 // The files beside the places that are left over: the old files after the changes, or the new
-// ones after they were taken back.
+// ones after they were taken back. An old file that could not be put back holds the only copy of
+// its data, and stays.
 void RemoveLeftOvers(const std::vector<PendingChange>& changes) {
     for (const PendingChange& change : changes)
         for (const std::string* file : {&change.newFile, &change.oldFile})
-            if (!file->empty())
+            if (!file->empty() && !(change.oldKept && *file == change.oldFile))
                 ::unlink(file->c_str());
 }
 
@@ -425,10 +433,13 @@ int ChangeFiles(const std::vector<FileChange>& changes, Flush flush) {
     size_t made = 0;
     for (; made < pending.size() && error == ErrNone; ++made)
         error = MakeChange(pending[made]);
+    bool takenBack = true;
     if (error != ErrNone)
         for (size_t i = made; i-- > 0;)
-            TakeBack(pending[i]);
+            takenBack = TakeBack(pending[i]) && takenBack;
     RemoveLeftOvers(pending);
+    if (!takenBack)
+        return ErrNotTakenBack;
     if (error != ErrNone || flush != Flush::ToDisk)
         return error;
     std::vector<std::string> folders;

@@ -49,7 +49,9 @@ struct FileChange {
 };
 // Makes every change or none. Targets are refused as FileCopy and Kill refuse them, before
 // anything is written; then each new file is written beside its target, and only once all are
-// written do they take their targets' places. A failure on the way puts every old file back.
+// written do they take their targets' places. A failure on the way puts every old file back;
+// when one cannot be put back, it stays beside its place, no file that holds data is removed,
+// and the result is ErrNotTakenBack.
 int ChangeFiles(const std::vector<FileChange>& changes, Flush flush = Flush::ToDisk);
 // True when both are regular files with the same bytes.
 bool SameContents(const std::string& a, const std::string& b);

@@ -1,0 +1,102 @@
+// A change of several files whose renames fail on the way: every rename of the code under test
+// passes through a link seam (-Wl,--wrap=rename,--wrap=renameat2) that refuses the ones a case
+// names, as a failing disk would, with EIO.
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "sandbox.h"
+
+#include <QtTest>
+
+#include <cerrno>
+#include <cstdio>
+
+using namespace platform;
+
+namespace {
+
+int renames = 0;
+int failFrom = 0; // every rename from this one on fails; 0 for none
+int failOnly = 0; // this one rename fails; 0 for none
+
+bool Refused() {
+    ++renames;
+    if ((failFrom != 0 && renames >= failFrom) || renames == failOnly) {
+        errno = EIO;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int __real_rename(const char* from, const char* to);
+extern "C" int __wrap_rename(const char* from, const char* to) {
+    return Refused() ? -1 : __real_rename(from, to);
+}
+extern "C" int __real_renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                                unsigned flags);
+extern "C" int __wrap_renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                                unsigned flags) {
+    return Refused() ? -1 : __real_renameat2(fromFolder, from, toFolder, to, flags);
+}
+
+class TestChangeFiles : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // The change replaces a, deletes b and creates c, in three renames: a's exchange with its
+    // new file, b's move aside, c's new file into place. A step taken back renames once more.
+    void aFailedRenameLosesNoData_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("only");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QStringList>("contents"); // of the folder's files, in name order
+        const QStringList before{"old A", "old B"};
+        const QStringList after{"new A", "new C"};
+        QTest::newRow("none fails") << 0 << 0 << 0 << after;
+        QTest::newRow("a's exchange fails: a is moved aside instead") << 0 << 1 << 0 << after;
+        QTest::newRow("b's move fails: a is taken back") << 0 << 2 << int(ErrDeviceIO) << before;
+        QTest::newRow("c's rename fails: a and b are taken back")
+            << 0 << 3 << int(ErrDeviceIO) << before;
+        QTest::newRow("every rename fails") << 1 << 0 << int(ErrDeviceIO) << before;
+        // a already holds its new data and its old data cannot go back: it waits beside a.
+        QTest::newRow("b's move and a's taking back fail")
+            << 2 << 0 << int(ErrNotTakenBack) << QStringList{"new A", "old A", "old B"};
+        QTest::newRow("c's rename and both takings back fail")
+            << 3 << 0 << int(ErrNotTakenBack) << QStringList{"new A", "old A", "old B"};
+    }
+    void aFailedRenameLosesNoData() {
+        QFETCH(int, from);
+        QFETCH(int, only);
+        QFETCH(int, error);
+        QFETCH(QStringList, contents);
+        Sandbox sandbox;
+        const QString folder = sandbox.path("system");
+        const auto in = [&](const char* name) { return (folder + "/" + name).toStdString(); };
+        Sandbox::write(in("a"), "old A");
+        Sandbox::write(in("b"), "old B");
+        Sandbox::write(sandbox.file("new A"), "new A");
+        Sandbox::write(sandbox.file("new C"), "new C");
+
+        renames = 0;
+        failFrom = from;
+        failOnly = only;
+        const int result = ChangeFiles(
+            {{sandbox.file("new A"), in("a")}, {"", in("b")}, {sandbox.file("new C"), in("c")}});
+        failFrom = failOnly = 0;
+        QCOMPARE(result, error);
+        QStringList found;
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            found << Sandbox::read((folder + "/" + name).toStdString());
+        found.sort();
+        QCOMPARE(found, contents);
+        if (error != ErrNotTakenBack)
+            QCOMPARE(QDir(folder).entryList(QDir::Files).size(), contents.size());
+        else
+            QCOMPARE(Sandbox::read(in("a")), QByteArray("new A"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChangeFiles)
+#include "test_change_files.moc"
