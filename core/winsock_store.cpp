@@ -125,12 +125,14 @@ int CopyToStore(const std::string& storeId, const std::string& winsockSource,
     std::vector<FileChange> changes = {{winsockSource, StoredWinsockPath(storeId)}};
     if (!wsock32Source.empty() || old == OldWsock32::Delete)
         changes.push_back({wsock32Source, StoredWsock32Path(storeId)});
+    const FolderLock store(StoreFolder());
     return ChangeFiles(changes);
 }
 
 int DeleteFromStore(const std::string& storeId) {
     if (!IsValidStoreId(storeId))
         return ErrFileNotFound;
+    const FolderLock store(StoreFolder());
     for (const std::string& stored : {StoredWinsockPath(storeId), StoredWsock32Path(storeId)}) {
         if (!FileExists(stored))
             continue;
@@ -141,7 +143,12 @@ int DeleteFromStore(const std::string& storeId) {
 }
 
 int SwapWinsock(const std::string& storeId, const std::string& command) {
-    if (!IsValidStoreId(storeId) || !FileExists(StoredWinsockPath(storeId)))
+    if (!IsValidStoreId(storeId))
+        return ErrFileNotFound;
+    // Quilldesk may be changing this pair in the store: it is read as one pair, the one that
+    // stood there before the change or the one after it.
+    const FolderLock store(StoreFolder());
+    if (!FileExists(StoredWinsockPath(storeId)))
         return ErrFileNotFound;
     const std::string systemDir = GetSystemDir(command);
     // Never bare file names in the current folder.

@@ -31,6 +31,8 @@ int EnsureStoreFolder();
 std::string AllocateStoreId(const std::vector<std::string>& waiting = {});
 // What becomes of a stored Wsock32 copy when no wsock32 source is given.
 enum class OldWsock32 { Keep, Delete };
+// The store's lock is held while its copies change and while a swap reads them, so a swap reads
+// a pair as it stood before a change or after it, never half of each.
 // Both copies change as one: the new ones are both in place, or, after a failure, the old ones
 // still are.
 int CopyToStore(const std::string& storeId, const std::string& winsockSource,

@@ -2,6 +2,8 @@
 // then reads them.
 
 #include "config_windows.h"
+#include "core/winsock_store.h"
+#include "editor/frmAddWinsock.h"
 #include "launcher_sandbox.h"
 #include "scripted_chooser.h"
 
@@ -220,6 +222,62 @@ class TestConfigWithQuillstart : public QObject {
         const QString startedPrefix =
             started.endsWith(" second") ? Canonical(box.path("second")) : box.path("wine");
         QCOMPARE(StartedIn(box), startedProgram + " " + startedPrefix);
+    }
+
+    // Quilldesk saves an edited application again and again, changing its stored pair between
+    // two versions, while Quillstart swaps that pair in again and again: every swap leaves a
+    // pair of one version. The libraries are large, so a swap takes a while to read them.
+    void aSwapNeverReadsAPairHalfChanged() {
+        DeskOf<LauncherSandbox> desk;
+        LauncherSandbox& box = desk.box;
+        const qint64 size = 2 << 20;
+        std::string winsock[2], wsock32[2];
+        for (int v = 0; v < 2; ++v) {
+            winsock[v] = box.file(QString("v%1/winsock.dll").arg(v));
+            wsock32[v] = box.file(QString("v%1/wsock32.dll").arg(v));
+            QVERIFY(QDir().mkpath(box.path(QString("v%1").arg(v))));
+            Sandbox::write(winsock[v], QByteArray(size, char('a' + v)));
+            Sandbox::write(wsock32[v], QByteArray(size, char('A' + v)));
+        }
+        QCOMPARE(core::CopyToStore("001", winsock[0], wsock32[0]), 0);
+        const std::string command = box.app().toStdString();
+        const std::string config =
+            desk.config("apps.dat", {{"App", command, winsock[0], "001", wsock32[0]}});
+        desk.setDefault(config);
+        DeskFixture::run(QString::fromStdString(config));
+        editor::frmConfig* window = DeskFixture::current();
+
+        // Each swap's pair is the first letter of each System folder file.
+        const QString loop = "for i in $(seq 150); do \"$0\" /N \"$1\" || exit 1; "
+                             "head -c1 \"$2/Winsock.dll\"; head -c1 \"$2/Wsock32.dll\"; echo; done";
+        QProcess swaps;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", box.path("config"));
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        swaps.setProcessEnvironment(environment);
+        swaps.start("/bin/sh", {"-c", loop, box.quillstart(), QString::fromStdString(command),
+                                QString::fromStdString(box.systemFolder())});
+        QVERIFY(swaps.waitForStarted());
+        for (int v = 1; swaps.state() != QProcess::NotRunning; v = 1 - v) {
+            window->Form_Activate();
+            window->lstWinsocks->setCurrentRow(0);
+            window->cmdEdit->click();
+            editor::frmAddWinsock* d = FindLoaded<editor::frmAddWinsock>("frmAddWinsock");
+            d->txtWinsock->setText(QString::fromStdString(winsock[v]));
+            d->txtWsock32->setText(QString::fromStdString(wsock32[v]));
+            d->cmdSave->click();
+            DestroyUnloadedWindows();
+            swaps.waitForFinished(0);
+        }
+        QCOMPARE(swaps.exitCode(), 0);
+        const QList<QByteArray> pairs = swaps.readAllStandardOutput().split('\n');
+        QSet<QByteArray> seen;
+        for (const QByteArray& pair : pairs)
+            if (!pair.isEmpty())
+                seen.insert(pair);
+        // Both versions went in, each whole.
+        QCOMPARE(seen, (QSet<QByteArray>{"aA", "bB"}));
     }
 };
 
