@@ -31,13 +31,14 @@ std::string Recent(int n) {
     return GetSetting(kAppKey, kSection, Key(n), "");
 }
 
-// The list as the settings hold it, moved about in memory and written back in one save, so that
-// another program never finds it half moved, nor loses a key it writes meanwhile.
+// The list as the settings hold it under the writers' lock, moved about in memory and written
+// back in one save, so that another program never finds it half moved, nor loses an entry it
+// writes meanwhile.
 class RecentList {
   public:
-    RecentList() {
+    explicit RecentList(const SettingLookup& lookup) {
         for (int n = 1; n <= kCapacity; ++n)
-            paths_[n] = Recent(n);
+            paths_[n] = lookup(Key(n)).value_or("");
     }
     const std::string& operator[](int n) const { return paths_[n]; }
     void Set(int n, const std::string& path) {
@@ -48,15 +49,24 @@ class RecentList {
         paths_[n].clear();
         changes_.push_back({Key(n), std::nullopt});
     }
-    void Save() const {
-        if (!changes_.empty())
-            ChangeSettings(kAppKey, kSection, changes_);
-    }
+    const std::vector<SettingChange>& Changes() const { return changes_; }
 
   private:
     std::string paths_[kCapacity + 1]; // numbered from 1, as the keys are
     std::vector<SettingChange> changes_;
 };
+
+// Runs the change on the list as it stands under the lock; true when it changed the list.
+template <class Change> bool ChangeRecentList(Change change) {
+    bool changed = false;
+    ChangeSettingsFrom(kAppKey, kSection, [&](const SettingLookup& lookup) {
+        RecentList list(lookup);
+        change(list);
+        changed = !list.Changes().empty();
+        return list.Changes();
+    });
+    return changed;
+}
 
 // The position of the text's last separator, or npos when it has none.
 size_t LastSeparator(const std::string& text) {
@@ -95,22 +105,8 @@ std::string ShortenedPath(const std::string& path) {
     return path.substr(0, kHeadLength) + "..." + tail;
 }
 
-} // namespace
-
-QString RecentFileCaption(int number, const std::string& path) {
-    return QString("&%1 ").arg(number) + LiteralMenuText(FromAnsi(ShortenedPath(path)));
-}
-
-// Only the keys "1" to "4" name entries; any other key in the section is left alone.
-void LoadRecentFiles() {
-    std::vector<std::string> paths;
-    for (int n = 1; n <= kCapacity; ++n)
-        paths.push_back(Recent(n));
-    BoundShell()->ShowRecentFiles(paths);
-}
-
-void AddRecentFile(const std::string& path) {
-    RecentList list;
+// Moves the path to the top of the list; nothing changes when it is there already.
+void PutFirst(RecentList& list, const std::string& path) {
     int listedAt = 0;
     for (int n = 1; n <= kCapacity && listedAt == 0; ++n)
         if (list[n] == path)
@@ -134,8 +130,40 @@ void AddRecentFile(const std::string& path) {
             list.Set(n + 1, value);
     }
     list.Set(1, path);
-    list.Save();
-    LoadRecentFiles();
+}
+
+// Takes entry k out; the later ones close up.
+void Drop(RecentList& list, int k) {
+    for (int j = k; j < kCapacity; ++j) {
+        if (list[j].empty())
+            break;
+        const std::string next = list[j + 1];
+        if (next.empty())
+            list.Remove(j);
+        else
+            list.Set(j, next);
+    }
+    if (!list[kCapacity].empty())
+        list.Remove(kCapacity);
+}
+
+} // namespace
+
+QString RecentFileCaption(int number, const std::string& path) {
+    return QString("&%1 ").arg(number) + LiteralMenuText(FromAnsi(ShortenedPath(path)));
+}
+
+// Only the keys "1" to "4" name entries; any other key in the section is left alone.
+void LoadRecentFiles() {
+    std::vector<std::string> paths;
+    for (int n = 1; n <= kCapacity; ++n)
+        paths.push_back(Recent(n));
+    BoundShell()->ShowRecentFiles(paths);
+}
+
+void AddRecentFile(const std::string& path) {
+    if (ChangeRecentList([&path](RecentList& list) { PutFirst(list, path); }))
+        LoadRecentFiles();
 }
 
 void RecentFileClick(int k) {
@@ -143,19 +171,12 @@ void RecentFileClick(int k) {
         return;
     const std::string path = GetSetting(kAppKey, kSection, Key(k), kNoFile);
     if (path == kNoFile || !FileExists(path)) {
-        RecentList list;
-        for (int j = k; j < kCapacity; ++j) {
-            if (list[j].empty())
-                break;
-            const std::string next = list[j + 1];
-            if (next.empty())
-                list.Remove(j);
-            else
-                list.Set(j, next);
-        }
-        if (!list[kCapacity].empty())
-            list.Remove(kCapacity);
-        list.Save();
+        // Another Quilldesk may have moved the list since the path was read: only the entry
+        // that still holds it is dropped.
+        ChangeRecentList([&](RecentList& list) {
+            if (path == kNoFile || list[k] == path)
+                Drop(list, k);
+        });
         LoadRecentFiles();
     }
     BoundShell()->RunCommand(FromAnsi(path));

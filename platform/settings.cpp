@@ -109,13 +109,16 @@ int DeleteSetting(const std::string& app, const std::string& section, const std:
     return ChangeSettings(app, section, {{key, std::nullopt}});
 }
 
-// A file that cannot be read is never replaced, since the new one would lose every other setting.
-// The other program may read at any moment, so the file is replaced whole through a rename.
 int ChangeSettings(const std::string& app, const std::string& section,
                    const std::vector<SettingChange>& changes) {
-    for (const SettingChange& change : changes)
-        if (change.value && !IniDocument::CanStore(section, change.key, *change.value))
-            return ErrPathFileAccess;
+    return ChangeSettingsFrom(app, section, [&changes](const SettingLookup&) { return changes; });
+}
+
+// A file that cannot be read is never replaced, since the new one would lose every other setting.
+// The other program may read at any moment, so the file is replaced whole through a rename.
+int ChangeSettingsFrom(
+    const std::string& app, const std::string& section,
+    const std::function<std::vector<SettingChange>(const SettingLookup& lookup)>& work) {
     const std::string folder = ConfigFolder();
     ::mkdir(folder.c_str(), 0700);
     // Two writers would each read the file, make their own change and lose the other's: the
@@ -128,6 +131,11 @@ int ChangeSettings(const std::string& app, const std::string& section,
     if (!ReadSettingsFile(path, [&](std::string_view lines) { text.append(lines); }))
         return ErrPathFileAccess;
     IniDocument document = IniDocument::Parse(std::move(text));
+    const std::vector<SettingChange> changes =
+        work([&](const std::string& key) { return document.Get(section, key); });
+    for (const SettingChange& change : changes)
+        if (change.value && !IniDocument::CanStore(section, change.key, *change.value))
+            return ErrPathFileAccess;
     bool changed = false;
     for (const SettingChange& change : changes) {
         if (change.value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ struct SettingChange {
 // reader finds all of them or none. A value SaveSetting would refuse refuses them all: error 75.
 int ChangeSettings(const std::string& app, const std::string& section,
                    const std::vector<SettingChange>& changes);
+// A key of the section being changed, as the file holds it under the writers' lock; nothing when
+// the key is missing.
+using SettingLookup = std::function<std::optional<std::string>(const std::string& key)>;
+// Works out the changes from the section as it stands under the writers' lock, and makes them as
+// ChangeSettings does: a change built on what was read then loses nothing that another writer
+// made meanwhile.
+int ChangeSettingsFrom(
+    const std::string& app, const std::string& section,
+    const std::function<std::vector<SettingChange>(const SettingLookup& lookup)>& work);
 
 // $XDG_CONFIG_HOME/APP.ini, or ~/.config/APP.ini when XDG_CONFIG_HOME is unset.
 std::string SettingsFilePath(const std::string& app);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -284,6 +285,32 @@ class TestRecentFiles : public QObject {
         QCOMPARE(Shown(), QStringList({"-", RecentFileCaption(1, p)}));
         AddRecentFile(File("Q"));
         QCOMPARE(GetSetting(kAppKey, "RecentFiles", "7", ""), std::string("/elsewhere.dat"));
+    }
+
+    // Two Quilldesks open a file each at the same moment, round after round on an empty list:
+    // each round lists both files.
+    void twoQuilldesksOpeningAtOnceKeepBothFiles() {
+        for (int round = 0; round < 20; ++round) {
+            for (int n = 1; n <= 4; ++n)
+                DeleteSetting(kAppKey, "RecentFiles", std::to_string(n));
+            const std::string first = sandbox->file(QString("A%1.dat").arg(round));
+            const std::string second = sandbox->file(QString("B%1.dat").arg(round));
+            QProcess writers[2];
+            for (QProcess& writer : writers) {
+                writer.start(RECENT_WRITER_PATH,
+                             {QString::fromStdString(&writer == writers ? first : second)});
+                QVERIFY(writer.waitForReadyRead(30000));
+            }
+            for (QProcess& writer : writers)
+                writer.closeWriteChannel();
+            for (QProcess& writer : writers) {
+                QVERIFY(writer.waitForFinished(30000));
+                QCOMPARE(writer.exitCode(), 0);
+            }
+            std::vector<std::string> listed = RecentList();
+            std::sort(listed.begin(), listed.begin() + 2);
+            QCOMPARE(listed, (std::vector<std::string>{first, second, "", ""}));
+        }
     }
 };
 
