@@ -16,14 +16,6 @@ namespace platform {
 
 namespace {
 
-std::string ConfigFolder() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && *xdg != '\0')
-        return xdg;
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.config";
-}
-
 // Reads the open file block by block, handing each run of whole lines to take. False when the file
 // is no regular file within the bound (a pipe would block, a device never end) or a read fails.
 template <typename Take> bool ReadLines(int fd, Take take) {
@@ -81,6 +73,14 @@ template <typename Take> bool ReadSettingsFile(const std::string& path, Take tak
 }
 
 } // namespace
+
+std::string ConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && *xdg != '\0')
+        return xdg;
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.config";
+}
 
 std::string SettingsFilePath(const std::string& app) {
     return ConfigFolder() + "/" + app + ".ini";

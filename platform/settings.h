@@ -43,7 +43,9 @@ int ChangeSettingsFrom(
     const std::string& app, const std::string& section,
     const std::function<std::vector<SettingChange>(const SettingLookup& lookup)>& work);
 
-// $XDG_CONFIG_HOME/APP.ini, or ~/.config/APP.ini when XDG_CONFIG_HOME is unset.
+// The user's configuration folder: $XDG_CONFIG_HOME, or ~/.config when it is unset.
+std::string ConfigFolder();
+// APP.ini in the user's configuration folder.
 std::string SettingsFilePath(const std::string& app);
 
 // A settings file larger than this, or one that is not a regular file, reads as missing.

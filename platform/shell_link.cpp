@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "files.h"
+#include "user_dirs.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -157,7 +158,7 @@ Place ShortcutPlace(const std::string& folder) {
     if (segments.size() >= 3 && segments[0] == ".." && segments[1] == ".." &&
         segments[2] == "Desktop") {
         place.onDesktop = true;
-        place.base = XdgFolder("XDG_DESKTOP_DIR", "Desktop");
+        place.base = UserDir("DESKTOP", "Desktop");
         segments.erase(segments.begin(), segments.begin() + 3);
     } else {
         place.base = XdgFolder("XDG_DATA_HOME", ".local/share");

@@ -7,10 +7,10 @@ namespace platform {
 
 // Creates or replaces a shortcut: the desktop entry NAME.desktop in the folder given relative to
 // the menu's programs folder ($XDG_DATA_HOME/applications); a folder beginning with
-// "..\..\Desktop" leads to the desktop folder instead. The entry starts the target with the
-// arguments as its one argument and shows the name and the icon beside the target. A missing
-// programs folder is made (mode 0700); a group folder, and the desktop folder, must exist. An
-// entry on the desktop may be executed. Gives 0 when no shortcut was made, 1 when it was.
+// "..\..\Desktop" leads to the user's desktop folder (UserDir) instead. The entry starts the
+// target with the arguments as its one argument and shows the name and the icon beside the target.
+// A missing programs folder is made (mode 0700); a group folder, and the desktop folder, must
+// exist. An entry on the desktop may be executed. Gives 0 when no shortcut was made, 1 when it was.
 std::int32_t fCreateShellLink(const std::string& folder, const std::string& name,
                               const std::string& target, const std::string& arguments);
 

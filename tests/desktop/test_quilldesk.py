@@ -225,8 +225,9 @@ class TypicalUse(DesktopCase):
 
 
 class Shortcuts(DesktopCase):
-    def test_a_missing_group_is_told_and_the_desktop_entry_may_be_executed(self):
-        os.mkdir(self.account.path("home/Desktop"))
+    def save_new_application(self):
+        """Saves a new application "Mail" in a new configuration; gives the shortcut dialog that
+        then asks."""
         winsock = self.account.write("sources/winsock.dll", "winsock")
         DESKTOP.key("alt+f", "n")
         self.window("Untitled")
@@ -238,7 +239,11 @@ class Shortcuts(DesktopCase):
         DESKTOP.key("alt+w")
         DESKTOP.type(winsock)
         DESKTOP.key("Return")
-        link = a11y.wait_find(self.quilldesk, a11y.DIALOG, "Add Link?")
+        return a11y.wait_find(self.quilldesk, a11y.DIALOG, "Add Link?")
+
+    def test_a_missing_group_is_told_and_the_desktop_entry_may_be_executed(self):
+        os.mkdir(self.account.path("home/Desktop"))
+        link = self.save_new_application()
         DESKTOP.type("Internet")
         DESKTOP.key("Tab", "Tab")
         DESKTOP.type("Mail")
@@ -257,6 +262,27 @@ class Shortcuts(DesktopCase):
                  "the application dialog to close")
         entry = self.account.path("home/Desktop/Mail.desktop")
         self.assertTrue(os.stat(entry).st_mode & stat.S_IXUSR, "the entry may not be executed")
+
+    # A German account: its desktop is named in the desktops' own file, and a ~/Desktop that
+    # happens to be there is not the one the desktop shows.
+    def test_a_desktop_link_goes_to_the_desktop_the_users_folders_name(self):
+        self.account.write("home/.config/user-dirs.dirs",
+                           '# written by xdg-user-dirs-update\n'
+                           'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n'
+                           'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
+        for folder in ("Schreibtisch", "Desktop"):
+            os.mkdir(self.account.path(f"home/{folder}"))
+        link = self.save_new_application()
+        DESKTOP.key("Tab", "Down", "Down")
+        wait_for(lambda: a11y.find(link, a11y.COMBO_BOX).name == "Desktop", "Desktop chosen")
+        DESKTOP.key("Tab")
+        DESKTOP.type("Mail")
+        self.wait_text(self.box(link, "Name of link"), "Mail")
+        DESKTOP.key("alt+a")
+        wait_for(lambda: not a11y.find(self.main, a11y.FRAME, "Add Winsock"),
+                 "the link made and the application dialog closed")
+        self.assertEqual(os.listdir(self.account.path("home/Schreibtisch")), ["Mail.desktop"])
+        self.assertEqual(os.listdir(self.account.path("home/Desktop")), [])
 
 
 class Help(DesktopCase):

@@ -142,6 +142,72 @@ class TestShellLink : public QObject {
                          QFile::WriteUser | QFile::ExeUser);
     }
 
+    // The desktop the user's folders name: the environment first, then the desktops' own file
+    // user-dirs.dirs, then ~/Desktop. Each case has a home holding Desktop and Schreibtisch, and
+    // /abs standing for an absolute folder outside it.
+    void desktopIsTheOneTheUsersFoldersName_data() {
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QByteArray>("userDirs");
+        QTest::addColumn<QString>("where");
+        const QByteArray german = "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n";
+        QTest::newRow("no file") << "" << QByteArray() << "home/Desktop";
+        QTest::newRow("file over ~/Desktop") << "" << german << "home/Schreibtisch";
+        QTest::newRow("as xdg-user-dirs writes it")
+            << ""
+            << QByteArray("# This file is written by xdg-user-dirs-update\n"
+                          "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n"
+                          "  XDG_DESKTOP_DIR = \"$HOME/Schreibtisch\"  # comment\r\n"
+                          "XDG_MUSIC_DIR=\"$HOME/Desktop\"\n")
+            << "home/Schreibtisch";
+        QTest::newRow("environment over file") << "/abs" << german << "abs";
+        QTest::newRow("relative environment ignored") << "Desktop" << german << "home/Schreibtisch";
+        QTest::newRow("absolute in file")
+            << "" << QByteArray("XDG_DESKTOP_DIR=\"/abs\"\n") << "abs";
+        QTest::newRow("last line wins")
+            << "" << QByteArray("XDG_DESKTOP_DIR=\"/abs\"\n") + german << "home/Schreibtisch";
+        QTest::newRow("escaped characters")
+            << "" << QByteArray("XDG_DESKTOP_DIR=\"$HOME/Sch\\\"reib\\$tisch\"\n")
+            << "home/Sch\"reib$tisch";
+        QTest::newRow("commented out") << "" << QByteArray("#") + german << "home/Desktop";
+        QTest::newRow("another key's prefix")
+            << "" << QByteArray("XDG_DESKTOP_DIRS=\"$HOME/Schreibtisch\"\n") << "home/Desktop";
+        QTest::newRow("relative in file")
+            << "" << QByteArray("XDG_DESKTOP_DIR=\"Schreibtisch\"\n") << "home/Desktop";
+        QTest::newRow("no closing quote")
+            << "" << QByteArray("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\n") << "home/Desktop";
+        QTest::newRow("$HOMEX is no home")
+            << "" << QByteArray("XDG_DESKTOP_DIR=\"$HOMESchreibtisch\"\n") << "home/Desktop";
+    }
+    void desktopIsTheOneTheUsersFoldersName() {
+        QFETCH(QString, environment);
+        QFETCH(QByteArray, userDirs);
+        QFETCH(QString, where);
+        const QString abs = dir->filePath("abs");
+        for (const QString& folder :
+             {QString("home/Desktop"), QString("home/Schreibtisch"), QString("home/.config"),
+              QString("abs"), QString("home/Sch\"reib$tisch")})
+            QVERIFY(QDir(dir->path()).mkpath(folder));
+        if (!userDirs.isNull()) {
+            QFile file(dir->filePath("home/.config/user-dirs.dirs"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(userDirs.replace("/abs", abs.toLocal8Bit()));
+        }
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", dir->filePath("home").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", dir->filePath("home/.config").toLocal8Bit());
+        if (environment.isEmpty())
+            qunsetenv("XDG_DESKTOP_DIR");
+        else
+            qputenv("XDG_DESKTOP_DIR", (environment == "/abs" ? abs : environment).toLocal8Bit());
+        const int result = fCreateShellLink("..\\..\\Desktop", "Mail", "/opt/q/Quillstart", "m");
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", config);
+        QCOMPARE(result, 1);
+        QCOMPARE(allFiles().filter(".desktop"),
+                 QStringList{dir->filePath(where + "/Mail.desktop")});
+    }
+
     void missingDesktopIsNotMade() {
         QVERIFY(QDir(desktop()).removeRecursively());
         QCOMPARE(fCreateShellLink("..\\..\\Desktop", "Mail", "/opt/q/Quillstart", "mail.exe"), 0);

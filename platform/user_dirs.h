@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// A folder of the user's own, such as the desktop, as the XDG user-dirs rules give it: the
+// environment's XDG_NAME_DIR when it holds an absolute path, else the line XDG_NAME_DIR="..." of
+// user-dirs.dirs in the user's configuration folder ("$HOME/..." or an absolute path), else the
+// default folder under home. Empty text when none can be told.
+std::string UserDir(const std::string& name, const std::string& defaultUnderHome);
+
+} // namespace platform
