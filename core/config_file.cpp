@@ -1,13 +1,11 @@
 #include "config_file.h"
 
-#include "block_reader.h"
-#include "field_reader.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/input_file.h"
 #include "platform/msgbox.h"
 
-#include <algorithm>
+#include <array>
 
 namespace core {
 
@@ -16,58 +14,50 @@ using namespace platform;
 namespace {
 
 constexpr int kEntryFields = 5;
-constexpr int kOldEntryFields = 4;
 
-std::string Quoted(const std::string& field) {
-    return '"' + field + '"';
+using HeaderFields = std::array<const std::string*, 2>;
+using EntryFields = std::array<const std::string*, kEntryFields>;
+
+EntryFields FieldsOf(const ApplicationEntry& e) {
+    return {&e.name, &e.command, &e.winsockSource, &e.storeId, &e.wsock32Source};
 }
 
-std::string Record(std::initializer_list<const std::string*> fields) {
+template <size_t N> std::string Record(const std::array<const std::string*, N>& fields) {
     std::string line;
     for (const std::string* field : fields) {
         if (!line.empty())
             line += ',';
-        line += Quoted(*field);
+        line += '"' + *field + '"';
     }
     return line + "\r\n";
 }
 
-// Writes the current layout with the StoreIds exactly as given; a field that could not be read
-// back stops the write before anything reaches the disk.
+template <size_t N> Unwritable RecordFault(const std::array<const std::string*, N>& fields) {
+    size_t length = 3 * N; // the quotes and the commas, and the line end's first byte
+    for (const std::string* field : fields) {
+        if (!IsWritableField(*field))
+            return Unwritable::QuoteOrLineBreak;
+        length += field->size();
+    }
+    return length > kLongestRecord ? Unwritable::TooLong : Unwritable::None;
+}
+
+// Writes the current layout with the StoreIds exactly as given; a record that could not be read
+// back as it was stops the write before anything reaches the disk.
 int WriteRecords(const std::string& path, const std::string& name,
                  const std::vector<ApplicationEntry>& entries) {
-    const std::string versionField = kVersionField;
-    if (!IsWritableField(name))
+    if (WhatCannotBeWritten(name, entries) != Unwritable::None)
         return ErrInvalidArgument;
-    std::string bytes = Record({&name, &versionField});
-    for (const ApplicationEntry& e : entries) {
-        const auto fields = {&e.name, &e.command, &e.winsockSource, &e.storeId, &e.wsock32Source};
-        for (const std::string* field : fields)
-            if (!IsWritableField(*field))
-                return ErrInvalidArgument;
-        bytes += Record(fields);
-    }
+    const std::string versionField = kVersionField;
+    std::string bytes = Record(HeaderFields{&name, &versionField});
+    for (const ApplicationEntry& e : entries)
+        bytes += Record(FieldsOf(e));
     return WriteFileReplacing(path, bytes);
 }
 
-// Reads up to count fields, as texts or in place; gives how many were whole.
-template <typename Field> int ReadFields(FieldReader& reader, Field* fields, int count) {
-    for (int i = 0; i < count; ++i)
-        if (!reader.Next(fields[i]))
-            return i;
-    return count;
-}
-
-// A configuration's bytes, read whole when it is a regular file within the bound. It is opened
-// without blocking, so a pipe is refused rather than waited on, and a device is never read.
-struct ConfigBytes {
-    int error = ErrNone;
-    ConfigRefusal refused = ConfigRefusal::None;
-    std::string bytes;
-};
-
 // 0 when the file may be read as a configuration; otherwise the error, and the refusal when it
-// is one.
+// is one. It is opened without blocking, so a pipe is refused rather than waited on, and a
+// device is never read.
 int Refusal(const InputFile& file, ConfigRefusal& refused) {
     if (!file.IsOpen()) {
         if (file.Failure() == InputFailure::NotRegularFile)
@@ -81,35 +71,17 @@ int Refusal(const InputFile& file, ConfigRefusal& refused) {
     return ErrNone;
 }
 
-ConfigBytes ReadConfigBytes(const std::string& path) {
-    ConfigBytes read;
+// The one reading of the file, with its error: 0, a refusal's, 57 for a failed read, or 62 for a
+// file without any field.
+int Scan(const std::string& path, const RecordTaker& take, ConfigScan& scan,
+         ConfigRefusal& refused) {
     InputFile file(path);
-    if (read.error = Refusal(file, read.refused); read.error != ErrNone)
-        return read;
-    // As far as its size at the open: a file that grows meanwhile is read no further.
-    read.bytes.resize(static_cast<size_t>(file.Size()));
-    const ssize_t got = file.Read(read.bytes.data(), read.bytes.size());
-    if (got < 0) {
-        read.error = ErrDeviceIO;
-        read.bytes.clear();
-        return read;
-    }
-    read.bytes.resize(static_cast<size_t>(got));
-    return read;
-}
-
-std::string_view FirstLine(std::string_view bytes) {
-    return bytes.substr(0, std::min(bytes.find('\r'), bytes.find('\n')));
-}
-
-// The header carries a version field when its first line holds a quote, comma, quote.
-std::string VersionOfFirstLine(std::string_view line) {
-    if (line.find("\",\"") == std::string_view::npos)
-        return kOldVersion;
-    FieldReader reader(line);
-    std::string fields[2];
-    ReadFields(reader, fields, 2);
-    return fields[1].size() > 5 ? fields[1].substr(5) : std::string();
+    if (const int error = Refusal(file, refused); error != ErrNone)
+        return error;
+    scan = ScanConfig(file, take);
+    if (scan.failed)
+        return ErrDeviceIO;
+    return scan.header == HeaderKind::Empty ? ErrInputPastEnd : ErrNone;
 }
 
 std::string IncorrectVersionText() {
@@ -121,28 +93,25 @@ std::string IncorrectVersionText() {
            vbCrLf + vbCrLf + "NOTE: If you choose not to convert now, errors will occur.";
 }
 
-// 1.0.001 to 1.1.001: the four-field records gain an empty wsock32 source. A file whose records
-// do not come out whole is left alone rather than rewritten without its last application.
+// 1.0.001 to 1.1.001: the four-field records gain an empty wsock32 source, their StoreIds carried
+// over unchanged. Only a file that still reads as the older layout is rewritten.
 int ConvertFromOldVersion(const std::string& path) {
-    const ConfigBytes file = ReadConfigBytes(path);
-    if (file.error != ErrNone)
-        return file.error;
-    FieldReader reader(file.bytes);
-    std::string name;
-    if (!reader.Next(name))
-        return ErrInputPastEnd;
     std::vector<ApplicationEntry> entries;
-    for (;;) {
-        std::string_view f[kOldEntryFields];
-        const int got = ReadFields(reader, f, kOldEntryFields);
-        if (got == 0 && !reader.Damaged())
-            break;
-        if (got < kOldEntryFields)
-            return ErrInputPastEnd;
-        entries.push_back(
-            {std::string(f[0]), std::string(f[1]), std::string(f[2]), std::string(f[3]), ""});
-    }
-    return WriteRecords(path, name, entries);
+    ConfigScan scan;
+    ConfigRefusal refused = ConfigRefusal::None;
+    const int error = Scan(
+        path,
+        [&entries](const std::string_view* f, int) {
+            entries.push_back(
+                {std::string(f[0]), std::string(f[1]), std::string(f[2]), std::string(f[3]), ""});
+            return true;
+        },
+        scan, refused);
+    if (error != ErrNone)
+        return error;
+    if (scan.header != HeaderKind::Old)
+        return ErrInputPastEnd;
+    return WriteRecords(path, scan.name, entries);
 }
 
 // No name and no entries: nothing of a file that failed to read is passed on.
@@ -155,69 +124,45 @@ ConfigReading FailedReading(int error, VersionCheck gate,
     return reading;
 }
 
-// The header's name and version field, with the version of a file that ends before it taken as
-// the old one, and recordsFrom where the records begin in the window in hand; false when a read
-// failed. A window holds a whole file within the bound, so no record is ever too long for it.
-bool ReadHeader(BlockReader& windows, std::string& name, std::string& version, bool& named,
-                size_t& recordsFrom) {
-    for (;;) {
-        // A header that runs on past the window is read again from the start of the next.
-        if (windows.Next(0) != WindowRead::Ready)
-            return false;
-        FieldReader reader(windows.Bytes());
-        named = reader.Next(name);
-        const bool versioned = named && reader.Next(version);
-        if (!versioned && !windows.Last() && !reader.Damaged())
-            continue;
-        if (!versioned)
-            version = std::string("VER: ") + kOldVersion;
-        recordsFrom = static_cast<size_t>(reader.Position() - windows.Bytes().data());
-        return true;
-    }
-}
-
-// The records after the header, each handed on as soon as it is whole: fields are taken in place
-// and copied only into whole records, so a damaged one costs nothing. The window in hand holds
-// the first of them from keepFrom on; a record that runs on past a window is read again from the
-// start of the next.
-ConfigReading ReadRecords(BlockReader& windows, size_t keepFrom, ConfigReading reading,
-                          const EntrySink& each) {
-    for (size_t from = keepFrom;; from = 0) {
-        const std::string_view bytes = windows.Bytes();
-        FieldReader reader(bytes.substr(from));
-        for (;;) {
-            const char* const start = reader.Position();
-            std::string_view f[kEntryFields];
-            int got = reader.NextUsualRecord(f, kEntryFields) ? kEntryFields : 0;
-            while (got < kEntryFields && reader.Next(f[got]))
-                ++got;
-            if (got == kEntryFields) {
-                each({std::string(f[0]), std::string(f[1]), std::string(f[2]),
-                      FixedStoreId(std::string(f[3])), std::string(f[4])});
-                continue;
-            }
-            if (windows.Last() || reader.Damaged()) {
-                reading.cutShort = got > 0 || reader.Damaged();
-                return reading;
-            }
-            keepFrom = static_cast<size_t>(start - bytes.data());
-            break;
-        }
-        if (windows.Next(keepFrom) != WindowRead::Ready)
-            return FailedReading(ErrDeviceIO, reading.gate);
-    }
+// Reads the file once, handing on each current record; header says which layout it has.
+ConfigReading ReadOnce(const std::string& path, const EntrySink& each, VersionCheck gate,
+                       HeaderKind& header) {
+    ConfigScan scan;
+    ConfigRefusal refused = ConfigRefusal::None;
+    const int error = Scan(
+        path,
+        [&each](const std::string_view* f, int count) {
+            if (count == kEntryFields)
+                each({std::string(f[0]), std::string(f[1]), std::string(f[2]), FixedStoreId(f[3]),
+                      std::string(f[4])});
+            return true;
+        },
+        scan, refused);
+    header = scan.header;
+    if (error != ErrNone)
+        return FailedReading(error, gate, refused);
+    ConfigReading reading;
+    reading.gate = gate;
+    reading.name = std::move(scan.name);
+    reading.cutShort = scan.cutShort;
+    return reading;
 }
 
 } // namespace
 
-std::string FixedStoreId(const std::string& storeId) {
-    std::string fixed = storeId.substr(0, 3);
-    fixed.resize(3, ' ');
-    return fixed;
+bool IsWritableField(std::string_view field) {
+    return field.find_first_of("\"\r\n") == std::string_view::npos;
 }
 
-bool IsWritableField(const std::string& field) {
-    return field.find_first_of("\"\r\n") == std::string::npos;
+Unwritable WhatCannotBeWritten(const std::string& name,
+                               const std::vector<ApplicationEntry>& entries) {
+    const std::string versionField = kVersionField;
+    Unwritable worst = RecordFault(HeaderFields{&name, &versionField});
+    for (const ApplicationEntry& e : entries)
+        if (worst != Unwritable::QuoteOrLineBreak)
+            if (const Unwritable fault = RecordFault(FieldsOf(e)); fault != Unwritable::None)
+                worst = fault;
+    return worst;
 }
 
 int WriteConfigFile(const std::string& path, const std::string& name,
@@ -237,65 +182,62 @@ ConfigReading ReadConfigFile(const std::string& path) {
     return reading;
 }
 
+// The version gate: a header that Quillstart reads as current is read at once; the older layout
+// and another version go to CheckConfigVersion once, and the file is read again if it was
+// converted; anything else is damage, never offered the conversion.
 ConfigReading ReadConfigFile(const std::string& path, const EntrySink& each) {
-    VersionCheck gate = VersionCheck::Current;
-    for (bool gatePassed = false;; gatePassed = true) {
-        {
-            InputFile file(path);
-            ConfigRefusal refused = ConfigRefusal::None;
-            if (const int error = Refusal(file, refused); error != ErrNone)
-                return FailedReading(error, gate, refused);
-            BlockReader windows(file, static_cast<size_t>(kConfigFileBound));
-            ConfigReading reading;
-            reading.gate = gate;
-            std::string version;
-            bool named = false;
-            size_t recordsFrom = 0;
-            if (!ReadHeader(windows, reading.name, version, named, recordsFrom))
-                return FailedReading(ErrDeviceIO, gate);
-            if (!named)
-                return FailedReading(ErrInputPastEnd, gate);
-            if (version == kVersionField || gatePassed)
-                return ReadRecords(windows, recordsFrom, std::move(reading), each);
-        }
-        // Records that were not converted are not in the current layout: none is read.
-        const VersionCheckResult check = CheckConfigVersion(path);
-        if (check.outcome != VersionCheck::Current && check.outcome != VersionCheck::Converted)
-            return FailedReading(check.error, check.outcome);
-        gate = check.outcome;
-    }
+    HeaderKind header = HeaderKind::Empty;
+    ConfigReading reading = ReadOnce(path, each, VersionCheck::Current, header);
+    if (reading.error != ErrNone || header == HeaderKind::Current)
+        return reading;
+    if (header == HeaderKind::Damaged)
+        return FailedReading(ErrNone, VersionCheck::Damaged);
+    // Records that were not converted are not in the current layout: none is read.
+    const VersionCheckResult check = CheckConfigVersion(path);
+    if (check.outcome != VersionCheck::Current && check.outcome != VersionCheck::Converted)
+        return FailedReading(check.error, check.outcome);
+    reading = ReadOnce(path, each, check.outcome, header);
+    if (reading.error == ErrNone && header != HeaderKind::Current)
+        return FailedReading(ErrNone, VersionCheck::Damaged);
+    return reading;
 }
 
 VersionCheckResult CheckConfigVersion(const std::string& path) {
     VersionCheckResult result;
-    {
-        const ConfigBytes file = ReadConfigBytes(path);
-        if (file.error != ErrNone || file.bytes.empty()) {
-            result.outcome = VersionCheck::Failed;
-            result.error = file.error != ErrNone ? file.error : ErrInputPastEnd;
-            return result;
-        }
-        result.version = VersionOfFirstLine(FirstLine(file.bytes));
-    }
-    if (result.version == kCurrentVersion)
+    ConfigScan scan;
+    ConfigRefusal refused = ConfigRefusal::None;
+    if (const int error = Scan(
+            path, [](const std::string_view*, int) { return true; }, scan, refused);
+        error != ErrNone) {
+        result.outcome = VersionCheck::Failed;
+        result.error = error;
         return result;
-
+    }
+    result.version = scan.version;
+    switch (scan.header) {
+    case HeaderKind::Current:
+        return result;
+    case HeaderKind::Damaged:
+    case HeaderKind::Empty:
+        result.outcome = VersionCheck::Damaged;
+        return result;
+    case HeaderKind::Old:
+    case HeaderKind::OtherVersion:
+        break;
+    }
     if (MsgBox(IncorrectVersionText(), vbYesNo + vbQuestion, "Incorrect Version") == vbNo) {
         result.outcome = VersionCheck::Declined;
         return result;
     }
-    // Each step turns one version into the next; a version with no step ends the loop.
-    for (std::string version = result.version; version != kCurrentVersion;) {
-        if (version != kOldVersion) {
-            result.outcome = VersionCheck::UnknownVersion;
-            return result;
-        }
-        if (const int error = ConvertFromOldVersion(path); error != ErrNone) {
-            result.outcome = VersionCheck::Failed;
-            result.error = error;
-            return result;
-        }
-        version = kCurrentVersion;
+    // The one conversion step turns 1.0.001 into 1.1.001; another version has none.
+    if (scan.header != HeaderKind::Old) {
+        result.outcome = VersionCheck::UnknownVersion;
+        return result;
+    }
+    if (const int error = ConvertFromOldVersion(path); error != ErrNone) {
+        result.outcome = VersionCheck::Failed;
+        result.error = error;
+        return result;
     }
     result.outcome = VersionCheck::Converted;
     return result;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "config_reading.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace core {
@@ -18,25 +21,28 @@ struct ApplicationEntry {
     bool operator==(const ApplicationEntry&) const = default;
 };
 
-inline constexpr const char* kVersionField = "VER: 1.1.001";
-inline constexpr const char* kCurrentVersion = "1.1.001";
-inline constexpr const char* kOldVersion = "1.0.001";
-
-// A StoreId held in memory or written to a file is exactly three characters: a shorter text is
-// padded on the right with blanks, a longer one is cut.
-std::string FixedStoreId(const std::string& storeId);
-
 // The format has no escape: a field holding a double quote, CR or LF cannot be read back.
-bool IsWritableField(const std::string& field);
+bool IsWritableField(std::string_view field);
+
+// What keeps a configuration from being written so that both programs read it back as it was.
+enum class Unwritable {
+    None,
+    QuoteOrLineBreak, // a field holds a double quote, CR or LF
+    TooLong,          // the header or an application's record is longer than kLongestRecord
+};
+Unwritable WhatCannotBeWritten(const std::string& name,
+                               const std::vector<ApplicationEntry>& entries);
 
 // Creates the file or replaces its whole contents through a new file and a rename, so a failed
-// write leaves the old file whole. Returns 0 or a numbered error: 5 when the name or a field of
-// an entry is not writable, and then nothing is written.
+// write leaves the old file whole. The StoreIds are written as FixedStoreId gives them. Returns 0
+// or a numbered error: 5 when WhatCannotBeWritten finds something, and then nothing is written.
 int WriteConfigFile(const std::string& path, const std::string& name,
                     const std::vector<ApplicationEntry>& entries);
 
 enum class VersionCheck {
     Current,        // already 1.1.001: nothing asked, nothing changed
+    Damaged,        // the header, or a record of the older layout, is not as its layout has it:
+                    // nothing asked, never rewritten
     Converted,      // the user answered Yes and the file was rewritten
     Declined,       // the user answered No: every byte stays as it was
     UnknownVersion, // the user answered Yes, but no conversion step applies
@@ -62,7 +68,7 @@ enum class ConfigRefusal {
 };
 
 // A read is good only when error is 0 and the gate let the file through (Current or Converted).
-// Otherwise the name and the entries are empty, and gate and error say why: Declined or
+// Otherwise the name and the entries are empty, and gate and error say why: Damaged, Declined or
 // UnknownVersion with error 0, Failed with the conversion's error, or Current with the file's
 // own error.
 struct ConfigReading {
@@ -78,8 +84,9 @@ struct ConfigReading {
     }
 };
 
-// Reads a whole configuration, with the version gate: a header that is not exactly the current
-// version field calls CheckConfigVersion once, then the file is read again if it was converted.
+// Reads a whole configuration, with the version gate: a header that Quillstart reads as current
+// is read at once; the older layout and another version call CheckConfigVersion once, then the
+// file is read again if it was converted; any other header is damage.
 ConfigReading ReadConfigFile(const std::string& path);
 
 // Takes each application as it is read.
@@ -90,8 +97,8 @@ using EntrySink = std::function<void(ApplicationEntry&& entry)>;
 // reading that is not good are to be dropped.
 ConfigReading ReadConfigFile(const std::string& path, const EntrySink& each);
 
-// Works out the file's version and, when it is not the current one, asks the user whether to
-// convert it and does so on Yes.
+// Works out the file's version and, when it is the older layout or another version, asks the
+// user whether to convert it and does so on Yes. A damaged file is not asked about.
 VersionCheckResult CheckConfigVersion(const std::string& path);
 
 } // namespace core

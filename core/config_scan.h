@@ -1,13 +1,10 @@
 #pragma once
 
-#include <cstddef>
+#include "config_reading.h"
+
 #include <string>
 
 namespace core {
-
-// The longest record the launcher's scan reads, from its first byte to the end of its last line:
-// several times five fields of the longest path. A record that reaches it is taken as damaged.
-inline constexpr size_t kLongestRecord = 64 * 1024;
 
 enum class LookupResult {
     Found,         // storeId holds the first matching record's StoreId
@@ -23,7 +20,8 @@ struct CommandLookup {
 };
 
 // The launcher's scan: reads the header, then records only up to the first one whose command
-// equals the given command, ignoring case.
+// equals the given command once both are upper-cased (SameUpperCase). A StoreId is read as
+// FixedStoreId gives it.
 CommandLookup FindCommandInConfig(const std::string& path, const std::string& command);
 
 } // namespace core

@@ -79,6 +79,13 @@ bool FieldReader::NextUsualRecord(std::string_view* fields, int count) {
     return true;
 }
 
+const char* FieldReader::SkipBlankLines() {
+    for (const char* p = pos_; p < end_ && (*p == ' ' || *p == '\t' || IsLineEnd(*p)); ++p)
+        if (IsLineEnd(*p))
+            pos_ = p + 1;
+    return pos_;
+}
+
 bool FieldReader::Next(std::string& field) {
     std::string_view text;
     const bool taken = Next(text);

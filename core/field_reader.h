@@ -11,7 +11,8 @@ namespace core {
 class FieldReader {
   public:
     // Reads these bytes in place; they must outlive the reader and the fields taken from it.
-    explicit FieldReader(std::string_view bytes) : pos_(bytes.data()), end_(pos_ + bytes.size()) {}
+    explicit FieldReader(std::string_view bytes)
+        : begin_(bytes.data()), pos_(begin_), end_(pos_ + bytes.size()) {}
     FieldReader(const FieldReader&) = delete;
     FieldReader& operator=(const FieldReader&) = delete;
 
@@ -41,6 +42,11 @@ class FieldReader {
     bool Damaged() const { return damaged_; }
     // Where the next field is looked for.
     const char* Position() const { return pos_; }
+    // Whether the field last taken ended its line, or the input, rather than at a comma.
+    bool LineEnded() const { return pos_ == begin_ || pos_[-1] != ','; }
+    // Moves past the blank lines before the next field, to the start of its line, or of the last
+    // line when no field follows; gives where that is. Never moves back past the position.
+    const char* SkipBlankLines();
 
   private:
     // Takes any field from pos_, past the blanks and line ends before it.
@@ -59,6 +65,7 @@ class FieldReader {
         return delimiter + 1;
     }
 
+    const char* begin_ = nullptr;
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
     const char* lineEnd_ = nullptr;

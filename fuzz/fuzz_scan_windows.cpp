@@ -1,9 +1,13 @@
 // Quillstart's scan, which reads the file a window at a time, against field by field reading of
-// the whole input: both must find the same record, or none, and tell the same of the end.
+// the whole input: both must find the same record, or none, and tell the same of the end. A
+// record is too long, and so damage, when its lines reach past kLongestRecord bytes: from the
+// start of its first line, after any blank lines, to the first byte of the line end that follows
+// its last field; when no line end follows, a file that ends kLongestRecord bytes or more after
+// that start.
 
-#include "core/config_file.h"
 #include "core/config_scan.h"
 #include "core/field_reader.h"
+#include "core/upper_case.h"
 #include "fuzz_input_file.h"
 
 #include <cstdlib>
@@ -12,41 +16,46 @@
 
 namespace {
 
-char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
 }
 
-bool SameUpperCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (UpperAscii(a[i]) != UpperAscii(b[i]))
-            return false;
-    return true;
+// Whether the record from start, whose last field the reader has just taken, is too long.
+bool TooLong(std::string_view bytes, size_t start, const core::FieldReader& reader) {
+    const size_t after = static_cast<size_t>(reader.Position() - bytes.data());
+    size_t delimiter = after - 1;
+    if (bytes[delimiter] == '\n' && delimiter > start && bytes[delimiter - 1] == '\r')
+        --delimiter;
+    for (size_t at = delimiter; at < bytes.size(); ++at)
+        if (IsLineEnd(bytes[at]))
+            return at - start + 1 > core::kLongestRecord;
+    return bytes.size() - start >= core::kLongestRecord;
 }
 
 core::CommandLookup WholeInputLookup(std::string_view bytes, const std::string& command) {
     core::CommandLookup lookup;
     core::FieldReader reader(bytes);
     std::string_view name, version;
-    if (!reader.Next(name) || !reader.Next(version) ||
-        !SameUpperCase(version, core::kVersionField)) {
+    if (!reader.Next(name) || !reader.Next(version) || TooLong(bytes, 0, reader) ||
+        !core::SameUpperCase(version, core::kVersionField)) {
         lookup.result = core::LookupResult::OldVersion;
         return lookup;
     }
     for (;;) {
+        const size_t start = static_cast<size_t>(reader.SkipBlankLines() - bytes.data());
         std::string_view fields[5];
         int got = 0;
         while (got < 5 && reader.Next(fields[got]))
             ++got;
-        if (got < 5) {
-            lookup.cutShort = got > 0 || reader.Damaged();
+        const bool damaged = got < 5 ? got > 0 || reader.Damaged() : TooLong(bytes, start, reader);
+        if (got < 5 || damaged) {
+            lookup.cutShort = damaged || bytes.size() - start >= core::kLongestRecord;
             lookup.result = core::LookupResult::NotRegistered;
             return lookup;
         }
-        if (SameUpperCase(fields[1], command)) {
+        if (core::SameUpperCase(fields[1], command)) {
             lookup.result = core::LookupResult::Found;
-            lookup.storeId = fields[3];
+            lookup.storeId = core::FixedStoreId(fields[3]);
             return lookup;
         }
     }

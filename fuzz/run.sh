@@ -15,12 +15,15 @@ CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUI
     -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
-# Inputs up to 40 kB from the start cross the reader's 16 kB blocks; a settings file is fuzzed up
-# to 64 kB, a shortcut's texts up to 4 kB. A run counts as a hang past 10 s for one input.
+# Inputs up to 40 kB from the start cross the reader's 16 kB blocks; the configuration readers
+# compared with each other get up to 140 kB, so that records reach past the 64 KiB bound; a
+# settings file is fuzzed up to 64 kB, a shortcut's texts up to 4 kB. A run counts as a hang past
+# 10 s for one input.
 pids=()
 for target in "${targets[@]}"; do
     max_len=40000
     [ "$target" = ini ] && max_len=65536
+    [ "$target" = scan_windows ] || [ "$target" = one_reading ] && max_len=140000
     [ "$target" = shell_link ] && max_len=4096
     mkdir -p "$out/corpus_$target" "$out/crashes_$target"
     echo "== fuzz_$target for ${seconds}s"

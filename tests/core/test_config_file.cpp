@@ -4,6 +4,7 @@
 #include "core/config_file.h"
 #include "core/config_scan.h"
 #include "core/field_reader.h"
+#include "core/upper_case.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -140,7 +141,8 @@ class TestConfigFile : public QObject {
             0);
         const QByteArray bytes = Sandbox::read(path);
         QVERIFY(bytes.contains(",\"7  \","));
-        QVERIFY(bytes.contains(",\"123\","));
+        // Cut, "12345" would name the copies of StoreId 123.
+        QVERIFY(bytes.contains(",\"   \","));
         QCOMPARE(FixedStoreId(""), std::string("   "));
     }
 
@@ -238,9 +240,6 @@ class TestConfigFile : public QObject {
         QTest::newRow("1.0.001 read-only, Yes")
             << kOldFourApplications << int(vbYes) << true << int(VersionCheck::Failed)
             << int(platform::ErrPathFileAccess);
-        QTest::newRow("1.0.001 cut mid-record, Yes")
-            << QByteArray("\"n\"\r\n\"a\",\"b\",\"c\",\"001\"\r\n\"d\",\"e\"") << int(vbYes)
-            << false << int(VersionCheck::Failed) << int(platform::ErrInputPastEnd);
         QTest::newRow("unknown version, Yes")
             << QByteArray("\"n\",\"VER: 9.9.999\"\r\n\"a\",\"b\",\"c\",\"001\",\"\"\r\n")
             << int(vbYes) << false << int(VersionCheck::UnknownVersion) << 0;
@@ -301,37 +300,231 @@ class TestConfigFile : public QObject {
         QCOMPARE(Sandbox::read(path), QByteArray("\"Nothing yet\",\"VER: 1.1.001\"\r\n"));
     }
 
+    // Only a file whose header and records have the older layout, as the field reader sees them,
+    // is offered the conversion. A file that Quillstart reads as current is left alone without a
+    // question; regrouping its fields four at a time would scramble it. Anything else is damage,
+    // never rewritten.
     void versionCheckOutcomes_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("outcome");
-        QTest::newRow("unknown version, Yes") << QByteArray("\"n\",\"VER: 9.9.999\"\r\n")
-                                              << int(vbYes) << int(VersionCheck::UnknownVersion);
-        QTest::newRow("empty file") << QByteArray() << int(vbYes) << int(VersionCheck::Failed);
-        // Converting would drop the half record: the file is left alone instead.
+        QTest::addColumn<bool>("asked");
+        const QByteArray records =
+            kTwoApplicationsBytes.mid(kTwoApplicationsBytes.indexOf('\n') + 1);
+        const int current = int(VersionCheck::Current);
+        const int damaged = int(VersionCheck::Damaged);
+        QTest::newRow("unknown version, Yes")
+            << QByteArray("\"n\",\"VER: 9.9.999\"\r\n") << int(vbYes)
+            << int(VersionCheck::UnknownVersion) << true;
+        QTest::newRow("empty file")
+            << QByteArray() << int(vbYes) << int(VersionCheck::Failed) << false;
+        QTest::newRow("version field on a line of its own")
+            << "\"n\"\r\n\"ver: 1.1.001\"\r\n" + records << int(vbYes) << current << false;
+        QTest::newRow("blank after the comma")
+            << "\"n\", \"ver: 1.1.001\"\r\n" + records << int(vbYes) << current << false;
+        QTest::newRow("unquoted name")
+            << "n,\"VER: 1.1.001\"\r\n" + records << int(vbYes) << current << false;
+        QTest::newRow("name alone, then current records")
+            << "\"n\"\r\n" + records << int(vbYes) << damaged << false;
         QTest::newRow("old file cut mid-record")
             << QByteArray("\"n\"\r\n\"a\",\"b\",\"c\",\"001\"\r\n\"d\",\"e\"") << int(vbYes)
-            << int(VersionCheck::Failed);
-        // Rewriting it would give a header that no longer reads as the current version.
+            << damaged << false;
+        QTest::newRow("old record over two lines")
+            << QByteArray("\"n\"\r\n\"a\",\"b\"\r\n\"c\",\"001\"\r\n") << int(vbYes) << damaged
+            << false;
         QTest::newRow("old name with a quote open across a line end")
-            << QByteArray("\"Home\r\ndial-up\"\r\n") << int(vbYes) << int(VersionCheck::Failed);
+            << QByteArray("\"Home\r\ndial-up\"\r\n") << int(vbYes) << damaged << false;
         // An unquoted old field may hold a quote, which the current layout cannot carry.
         QTest::newRow("old field holding a quote")
             << QByteArray("\"n\"\r\n\"a\",b\"c,\"d\",\"001\"\r\n") << int(vbYes)
-            << int(VersionCheck::Failed);
+            << int(VersionCheck::Failed) << true;
         QTest::newRow("old file, No")
-            << QByteArray("\"n\"\r\n") << int(vbNo) << int(VersionCheck::Declined);
+            << QByteArray("\"n\"\r\n") << int(vbNo) << int(VersionCheck::Declined) << true;
     }
     void versionCheckOutcomes() {
         QFETCH(QByteArray, bytes);
         QFETCH(int, answer);
         QFETCH(int, outcome);
+        QFETCH(bool, asked);
         Sandbox sandbox;
         ScriptedMsgBox script({answer});
         const std::string path = sandbox.file("c.dat");
         Sandbox::write(path, bytes);
         QCOMPARE(int(CheckConfigVersion(path).outcome), outcome);
+        QCOMPARE(script.shown.size(), size_t(asked ? 1 : 0));
         QCOMPARE(Sandbox::read(path), bytes);
+    }
+
+    // Each file read by both programs' code gives one answer: the same entry for the command,
+    // or none, or a refusal. Quillstart has one message for every header that is not current,
+    // Old Configuration Version; Quilldesk asks to convert the older layout and another version
+    // ("old", answered No here), and calls anything else damaged.
+    void oneReadingForBothPrograms_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QString>("answer"); // found, not registered, cut short, old, damaged
+        QTest::addColumn<QByteArray>("storeId");
+        const QByteArray records =
+            kTwoApplicationsBytes.mid(kTwoApplicationsBytes.indexOf('\n') + 1);
+        const QByteArray header = "\"n\",\"VER: 1.1.001\"\r\n";
+        const QByteArray web = "C:\\WEB\\WEB.EXE";
+        const auto entry = [](const QByteArray& command, const QByteArray& storeId) {
+            return "\"a\",\"" + command + "\",\"w\",\"" + storeId + "\",\"\"\r\n";
+        };
+        QTest::newRow("version field on a line of its own")
+            << "\"n\"\r\n\"ver: 1.1.001\"\r\n" + records << web << "found" << QByteArray("002");
+        QTest::newRow("blank after the comma")
+            << "\"n\", \"ver: 1.1.001\"\r\n" + records << web << "found" << QByteArray("002");
+        QTest::newRow("unquoted name")
+            << "n,\"VER: 1.1.001\"\r\n" + records << web << "found" << QByteArray("002");
+        QTest::newRow("false version field")
+            << "\"\",\"VER:_1.1.001\"\r\n" + records << web << "damaged" << QByteArray();
+        QTest::newRow("header with a quote left open")
+            << "x\",\"123451.1.001\r\n" + records << web << "damaged" << QByteArray();
+        QTest::newRow("older layout")
+            << kOldThreeApplications << QByteArray("C:\\MAIL\\MAIL.EXE") << "old" << QByteArray();
+        QTest::newRow("another version")
+            << "\"n\",\"VER: 2.0.000\"\r\n" + records << web << "old" << QByteArray();
+        QTest::newRow("older layout with a five-field record")
+            << "\"n\"\r\n" + entry(web, "001") << web << "damaged" << QByteArray();
+        // A StoreId of more than three characters names no stored copy in either program.
+        QTest::newRow("StoreId of four digits")
+            << header + entry(web, "0012") << web << "found" << QByteArray("   ");
+        QTest::newRow("StoreId with a trailing blank")
+            << header + entry(web, "001 ") << web << "found" << QByteArray("   ");
+        QTest::newRow("StoreId of one digit")
+            << header + entry(web, "7") << web << "found" << QByteArray("7  ");
+        const QByteArray longName(int(kLongestRecord), 'x');
+        QTest::newRow("record over the bound")
+            << header + "\"" + longName + "\",\"C:\\L.EXE\",\"w\",\"001\",\"\"\r\n" +
+                   entry(web, "002")
+            << web << "cut short" << QByteArray();
+        QTest::newRow("blank lines before a record")
+            << header + QByteArray(int(kLongestRecord), '\n') + entry(web, "002") << web << "found"
+            << QByteArray("002");
+        QTest::newRow("case beyond ASCII, UTF-8")
+            << header + entry("C:\\J\xc3\xb6rg M\xc3\xbcller\\RUN.EXE", "003")
+            << QByteArray("c:\\J\xc3\x96RG M\xc3\x9cLLER\\run.exe") << "found" << QByteArray("003");
+        QTest::newRow("case beyond ASCII, Windows-1252")
+            << header + entry("C:\\J\xf6rg M\xfcller\\RUN.EXE", "004")
+            << QByteArray("C:\\J\xd6RG M\xdcLLER\\RUN.EXE") << "found" << QByteArray("004");
+        QTest::newRow("the same letters in the other encoding")
+            << header + entry("C:\\J\xf6rg\\RUN.EXE", "004")
+            << QByteArray("C:\\J\xc3\xb6rg\\RUN.EXE") << "not registered" << QByteArray();
+    }
+    void oneReadingForBothPrograms() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, command);
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, storeId);
+        Sandbox sandbox;
+        ScriptedMsgBox script({vbNo});
+        const std::string path = sandbox.file("c.dat");
+        Sandbox::write(path, bytes);
+
+        const ConfigReading desk = ReadConfigFile(path);
+        QString deskAnswer = desk.gate == VersionCheck::Declined  ? "old"
+                             : desk.gate == VersionCheck::Damaged ? "damaged"
+                             : desk.cutShort                      ? "cut short"
+                                                                  : "not registered";
+        std::string deskStoreId;
+        if (desk.Ok())
+            for (const ApplicationEntry& e : desk.entries)
+                if (SameUpperCase(e.command, command.toStdString())) {
+                    deskAnswer = "found";
+                    deskStoreId = e.storeId;
+                    break;
+                }
+        const CommandLookup start = FindCommandInConfig(path, command.toStdString());
+        const QString startAnswer = start.result == LookupResult::Found ? "found"
+                                    : start.result == LookupResult::OldVersion
+                                        ? (answer == "damaged" ? "damaged" : "old")
+                                    : start.cutShort ? "cut short"
+                                                     : "not registered";
+        QCOMPARE(deskAnswer, answer);
+        QCOMPARE(startAnswer, answer);
+        QCOMPARE(QByteArray::fromStdString(deskStoreId), storeId);
+        QCOMPARE(QByteArray::fromStdString(start.storeId), storeId);
+        QCOMPARE(script.shown.size(), size_t(answer == "old" ? 1 : 0));
+        QCOMPARE(Sandbox::read(path), bytes);
+    }
+
+    // Quilldesk writes nothing that Quillstart cannot read: the longest record is written and
+    // read back by both, one byte more is refused and nothing is written.
+    void recordsPastTheBoundAreNotWritten_data() {
+        QTest::addColumn<int>("field"); // 0 the configuration's name, 1 an entry's command
+        QTest::addColumn<int>("extra"); // bytes past the longest record
+        QTest::newRow("longest header") << 0 << 0;
+        QTest::newRow("header a byte longer") << 0 << 1;
+        QTest::newRow("longest record") << 1 << 0;
+        QTest::newRow("record a byte longer") << 1 << 1;
+    }
+    void recordsPastTheBoundAreNotWritten() {
+        QFETCH(int, field);
+        QFETCH(int, extra);
+        Sandbox sandbox;
+        ScriptedMsgBox script;
+        std::string name = "n";
+        std::vector<ApplicationEntry> entries = kTwoApplications;
+        ApplicationEntry& e = entries[0];
+        // Three bytes a field for its quotes and comma, or the line end's first byte.
+        const size_t others = field == 0 ? std::string(kVersionField).size() + 6
+                                         : e.name.size() + e.winsockSource.size() +
+                                               e.storeId.size() + e.wsock32Source.size() + 15;
+        (field == 0 ? name : e.command) = std::string(kLongestRecord - others + size_t(extra), 'c');
+        const std::string path = sandbox.file("c.dat");
+        if (extra > 0) {
+            QCOMPARE(WhatCannotBeWritten(name, entries), Unwritable::TooLong);
+            QCOMPARE(WriteConfigFile(path, name, entries), int(platform::ErrInvalidArgument));
+            QVERIFY(!QFile::exists(QString::fromStdString(path)));
+            return;
+        }
+        QCOMPARE(WhatCannotBeWritten(name, entries), Unwritable::None);
+        QCOMPARE(WriteConfigFile(path, name, entries), 0);
+        const ConfigReading reading = ReadConfigFile(path);
+        QVERIFY(reading.Ok());
+        QVERIFY(!reading.cutShort);
+        QCOMPARE(reading.name, name);
+        QVERIFY(reading.entries == entries);
+        for (const ApplicationEntry& entry : entries) {
+            const CommandLookup lookup = FindCommandInConfig(path, entry.command);
+            QCOMPARE(lookup.result, LookupResult::Found);
+            QCOMPARE(lookup.storeId, entry.storeId);
+        }
+    }
+
+    // Upper-casing follows the text's encoding: UTF-8, or Windows-1252 for other 8-bit text.
+    void upperCaseOfTheTextsEncoding_data() {
+        QTest::addColumn<QByteArray>("a");
+        QTest::addColumn<QByteArray>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("ASCII") << QByteArray("c:\\web.exe") << QByteArray("C:\\WEB.EXE") << true;
+        QTest::newRow("ASCII, another letter")
+            << QByteArray("C:\\WEB.EXE") << QByteArray("C:\\WEB.EXF") << false;
+        QTest::newRow("UTF-8 umlauts") << QByteArray("J\xc3\xb6rg M\xc3\xbcller")
+                                       << QByteArray("J\xc3\x96RG M\xc3\x9cLLER") << true;
+        QTest::newRow("UTF-8 Greek and Cyrillic")
+            << QByteArray("\xcf\x83\xd0\xb6") << QByteArray("\xce\xa3\xd0\x96") << true;
+        QTest::newRow("UTF-8 dotless i, shorter upper-cased")
+            << QByteArray("F\xc4\xb1LE") << QByteArray("FILE") << true;
+        QTest::newRow("UTF-8 sharp s has no single upper case") << QByteArray("STRA\xc3\x9f"
+                                                                              "E")
+                                                                << QByteArray("STRASSE") << false;
+        QTest::newRow("Windows-1252 umlauts")
+            << QByteArray("J\xf6rg M\xfcller") << QByteArray("J\xd6RG M\xdcLLER") << true;
+        QTest::newRow("Windows-1252 s caron, oe, z caron, y diaeresis")
+            << QByteArray("\x9a\x9c\x9e\xff") << QByteArray("\x8a\x8c\x8e\x9f") << true;
+        QTest::newRow("Windows-1252 division and multiplication signs")
+            << QByteArray("\xf7") << QByteArray("\xd7") << false;
+        QTest::newRow("one letter in each encoding")
+            << QByteArray("J\xf6rg") << QByteArray("J\xc3\xb6rg") << false;
+    }
+    void upperCaseOfTheTextsEncoding() {
+        QFETCH(QByteArray, a);
+        QFETCH(QByteArray, b);
+        QFETCH(bool, same);
+        QCOMPARE(SameUpperCase(a.toStdString(), b.toStdString()), same);
+        QCOMPARE(SameUpperCase(b.toStdString(), a.toStdString()), same);
     }
 
     void readerReportsTrouble() {
@@ -702,6 +895,10 @@ class TestConfigFile : public QObject {
         QTest::newRow("header a byte longer")
             << "\"" + QByteArray(kLongestRecord - 17, 'n') + "\",\"VER: 1.1.001\"\n" + wanted
             << qint64(0) << int(LookupResult::OldVersion) << false;
+        // Blank lines before a record are no part of it.
+        QTest::newRow("blank lines before the record")
+            << header + QByteArray(int(kLongestRecord), '\n') + wanted << qint64(0)
+            << int(LookupResult::Found) << false;
         QTest::newRow("2 GB of zero bytes")
             << QByteArray() << twoGB << int(LookupResult::OldVersion) << false;
         QTest::newRow("header and a 2 GB line")

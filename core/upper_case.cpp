@@ -1,0 +1,127 @@
+#include "upper_case.h"
+
+#include "upper_case_table.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+namespace core {
+
+namespace {
+
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The usual case: the same bytes but for the case of ASCII letters. Commands of one
+// configuration often share their folders, so the comparison starts at the end.
+bool SameUpperAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = a.size(); i > 0; --i)
+        if (a[i - 1] != b[i - 1] && UpperAscii(a[i - 1]) != UpperAscii(b[i - 1]))
+            return false;
+    return true;
+}
+
+bool HasHighByte(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The code point at text[at], moving at past it; false when the bytes there are no well-formed
+// UTF-8 (Unicode's table 3-7: no overlong form, no surrogate, nothing past U+10FFFF).
+bool NextCodePoint(std::string_view text, size_t& at, char32_t& point) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const int length = lead < 0x80       ? 1
+                       : lead >> 5 == 6  ? 2
+                       : lead >> 4 == 14 ? 3
+                       : lead >> 3 == 30 ? 4
+                                         : 0;
+    if (length == 0 || text.size() - at < static_cast<size_t>(length))
+        return false;
+    point = length == 1 ? lead : lead & (0x7f >> length);
+    for (int k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + static_cast<size_t>(k)]);
+        if (next >> 6 != 2)
+            return false;
+        point = point << 6 | (next & 0x3f);
+    }
+    static constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < kShortest[length] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff))
+        return false;
+    at += static_cast<size_t>(length);
+    return true;
+}
+
+bool IsUtf8(std::string_view text) {
+    char32_t point = 0;
+    for (size_t at = 0; at < text.size();)
+        if (!NextCodePoint(text, at, point))
+            return false;
+    return true;
+}
+
+char32_t UpperCodePoint(char32_t point) {
+    const auto run =
+        std::upper_bound(std::begin(kUpperCaseRuns), std::end(kUpperCaseRuns), point,
+                         [](char32_t p, const UpperCaseRun& r) { return p < r.first; });
+    if (run == std::begin(kUpperCaseRuns))
+        return point;
+    const UpperCaseRun& r = *std::prev(run);
+    if (point > r.last || (point - r.first) % r.stride != 0)
+        return point;
+    return static_cast<char32_t>(static_cast<std::int64_t>(point) + r.delta);
+}
+
+// Windows-1252's letters with an upper case of their own in the code page.
+unsigned char UpperWindows1252(unsigned char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 0xe0 && c <= 0xfe && c != 0xf7))
+        return static_cast<unsigned char>(c - 0x20);
+    switch (c) {
+    case 0x9a: // s caron
+    case 0x9c: // oe
+    case 0x9e: // z caron
+        return static_cast<unsigned char>(c - 0x10);
+    case 0xff: // y diaeresis
+        return 0x9f;
+    default:
+        return c;
+    }
+}
+
+bool SameUpperWindows1252(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return UpperWindows1252(static_cast<unsigned char>(x)) ==
+                      UpperWindows1252(static_cast<unsigned char>(y));
+           });
+}
+
+// Both are valid UTF-8.
+bool SameUpperUtf8(std::string_view a, std::string_view b) {
+    size_t i = 0, k = 0;
+    char32_t x = 0, y = 0;
+    while (i < a.size() && k < b.size()) {
+        NextCodePoint(a, i, x);
+        NextCodePoint(b, k, y);
+        if (x != y && UpperCodePoint(x) != UpperCodePoint(y))
+            return false;
+    }
+    return i == a.size() && k == b.size();
+}
+
+} // namespace
+
+bool SameUpperCase(std::string_view a, std::string_view b) {
+    if (SameUpperAscii(a, b))
+        return true;
+    if (!HasHighByte(a) && !HasHighByte(b))
+        return false;
+    const bool utf8 = IsUtf8(a);
+    if (utf8 != IsUtf8(b))
+        return false;
+    return utf8 ? SameUpperUtf8(a, b) : SameUpperWindows1252(a, b);
+}
+
+} // namespace core
