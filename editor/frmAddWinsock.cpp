@@ -232,7 +232,7 @@ bool frmAddWinsock::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmAddWinsock::cmdBrowse_Click(int index) {
-    SetMousePointer(vbHourglass);
+    const Hourglass busy;
     const QString chosen = FromAnsi(manager::OpenFile(index == 1 ? "EXE" : "DLL"));
     QLineEdit* const boxes[] = {txtCommand, txtWinsock, txtWsock32};
     if (chosen.toUpper() != "STOP") {
@@ -243,7 +243,6 @@ void frmAddWinsock::cmdBrowse_Click(int index) {
                    "configuration cannot keep. Please rename the file or choose another one.",
                    vbExclamation, "Invalid Filename");
     }
-    SetMousePointer(vbDefault);
 }
 
 void frmAddWinsock::cmdCancel_Click() {
@@ -344,27 +343,23 @@ core::ApplicationEntry frmAddWinsock::TypedEntry(const std::string& storeId) con
 }
 
 void frmAddWinsock::cmdSave_Click() {
-    SetMousePointer(vbHourglass);
+    const Hourglass busy;
     int index = -1;
-    if (!StillBound(index) || !WinsockFileExists()) {
-        SetMousePointer(vbDefault);
+    if (!StillBound(index) || !WinsockFileExists())
         return;
-    }
     CheckWsock32File();
     if (IsAddMode()) {
         frmAddLink link(*txtCommand, &manager::BoundShell()->Window());
+        // The person answers the shortcut question with the default pointer.
         SetMousePointer(vbDefault);
         link.exec();
         SetMousePointer(vbHourglass);
     }
     std::string storeId;
-    if (!StoreFiles(storeId)) {
-        SetMousePointer(vbDefault);
+    if (!StoreFiles(storeId))
         return;
-    }
     emit entrySaved(openerSlot_, index, TypedEntry(storeId));
     Unload(this);
-    SetMousePointer(vbDefault);
 }
 
 } // namespace editor

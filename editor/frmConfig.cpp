@@ -350,9 +350,10 @@ bool frmConfig::Form_QueryUnload() {
     if (answer == vbCancel)
         return false;
     if (answer == vbYes) {
-        SetMousePointer(vbHourglass);
-        SaveConfig(s, false);
-        SetMousePointer(vbDefault);
+        {
+            const Hourglass busy;
+            SaveConfig(s, false);
+        }
         // Not saved (the save dialog cancelled, or the write failed): the changes stay open.
         if (ConfigSlots[s].Changed == -1)
             return false;
@@ -382,18 +383,17 @@ void frmConfig::lstWinsocks_Click() {
 }
 
 void frmConfig::cmdAdd_Click() {
-    SetMousePointer(vbHourglass);
+    const Hourglass busy;
     frmAddWinsock* dialog = frmAddWinsock::Loaded();
     SetTag(*dialog, "ADD");
     dialog->setWindowTitle("Add Winsock");
     ShowApplicationDialog(*dialog);
-    SetMousePointer(vbDefault);
 }
 
 void frmConfig::cmdEdit_Click() {
     if (!SelectionTest())
         return;
-    SetMousePointer(vbHourglass);
+    const Hourglass busy;
     frmAddWinsock* dialog = frmAddWinsock::Loaded();
     const int i = ListIndex();
     const core::ApplicationEntry entry =
@@ -405,7 +405,6 @@ void frmConfig::cmdEdit_Click() {
     SetAnsiText(*dialog->txtWinsock, entry.winsockSource);
     SetAnsiText(*dialog->txtWsock32, entry.wsock32Source);
     ShowApplicationDialog(*dialog);
-    SetMousePointer(vbDefault);
 }
 
 // The dialog works for the current configuration's window, which takes the entry it saves.
@@ -429,7 +428,7 @@ void frmConfig::lstWinsocks_DblClick() {
 void frmConfig::cmdRemove_Click() {
     if (!SelectionTest())
         return;
-    SetMousePointer(vbHourglass);
+    const Hourglass busy;
     ConfigSlot& slot = ConfigSlots[CurrentSlot];
     const auto i = static_cast<std::size_t>(ListIndex());
     RemoveSlotEntry(slot, i, static_cast<std::size_t>(lstWinsocks->count()));
@@ -440,55 +439,46 @@ void frmConfig::cmdRemove_Click() {
         lstWinsocks->setCurrentRow(-1);
     }
     slot.Changed = -1;
-    SetMousePointer(vbDefault);
 }
 
 void frmConfig::cmdSwap_Click() {
     if (!SelectionTest())
         return;
-    SetMousePointer(vbHourglass);
+    const Hourglass busy;
     // The entry's command chooses the System folder, as it does in Quillstart.
     const core::ApplicationEntry entry =
         SlotEntry(ConfigSlots[CurrentSlot], static_cast<std::size_t>(ListIndex()));
     core::SwapWinsock(entry.storeId, entry.command);
-    SetMousePointer(vbDefault);
 }
 
 void frmConfig::cmdDefault_Click() {
-    SetMousePointer(vbHourglass);
+    const Hourglass busy;
     if (ConfigSlots[CurrentSlot].FileName.empty()) {
         const std::string question =
             std::string("You must save this comfiguration before you set it as default.") + vbCrLf +
             vbCrLf + "Would you like to save it now?";
-        if (MsgBox(question, vbYesNoCancel + vbQuestion, "Save Configuration") != vbYes) {
-            SetMousePointer(vbDefault);
+        if (MsgBox(question, vbYesNoCancel + vbQuestion, "Save Configuration") != vbYes)
             return;
-        }
         SaveConfig(CurrentSlot, false);
-        if (ConfigSlots[CurrentSlot].FileName.empty()) {
-            SetMousePointer(vbDefault);
+        if (ConfigSlots[CurrentSlot].FileName.empty())
             return;
-        }
     }
     const std::string path = ConfigSlots[CurrentSlot].FileName;
     if (const int error = core::SaveDefaultConfig(path); error != ErrNone) {
         MsgBox("The default configuration could not be recorded in" + std::string(vbCrLf) +
                    SettingsFilePath(kAppKey) + vbCrLf + vbCrLf + ErrorDescription(error),
                vbOKOnly + vbExclamation, "Set Default");
-        SetMousePointer(vbDefault);
         return;
     }
     for (int slot = 1; slot < static_cast<int>(ConfigWindows.size()); ++slot)
         if (frmConfig* window = ConfigWindow(slot))
             window->ShowDefaultMarker(ConfigSlots[slot].FileName == path);
     ShowDefaultMarker(true);
-    SetMousePointer(vbDefault);
 }
 
 void frmConfig::cmdSave_Click() {
-    SetMousePointer(vbHourglass);
+    const Hourglass busy;
     SaveConfig(CurrentSlot, false);
-    SetMousePointer(vbDefault);
 }
 
 void frmConfig::cmdHelp_Click() {

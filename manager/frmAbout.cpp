@@ -229,11 +229,10 @@ void frmAbout::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmAbout::Form_Load(Shell& main) {
-    platform::SetMousePointer(platform::vbHourglass);
+    const platform::Hourglass busy;
     Place(main);
     ShowNormalView();
     lblFennick->setText(MakerText());
-    platform::SetMousePointer(platform::vbDefault);
 }
 
 void frmAbout::Place(Shell& main) {
@@ -297,13 +296,12 @@ void frmAbout::lblRevision_Click() {
 // Which view is on shows in the support line; leaving the maker's view always comes back to
 // the version line.
 void frmAbout::LogoClick() {
-    platform::SetMousePointer(platform::vbHourglass);
+    const platform::Hourglass busy;
     lblFennick->setText(MakerText());
     if (Showing(lblSupport))
         ShowMakerView();
     else
         ShowNormalView();
-    platform::SetMousePointer(platform::vbDefault);
 }
 
 void frmAbout::picFennick_Click() {

@@ -15,7 +15,7 @@ std::string HelpFilePath() {
 }
 
 void HelpRequest(int command, const std::string& key, int context) {
-    SetMousePointer(vbHourglass);
+    const Hourglass busy;
     CommonDialog& dialog = BoundShell()->Dialog();
     dialog.HelpFile = HelpFilePath();
     dialog.HelpCommand = HELP_FORCEFILE;
@@ -24,7 +24,6 @@ void HelpRequest(int command, const std::string& key, int context) {
     dialog.HelpKey = key;
     dialog.HelpContext = context;
     dialog.ShowHelp();
-    SetMousePointer(vbDefault);
 }
 
 } // namespace manager

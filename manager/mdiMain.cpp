@@ -345,9 +345,8 @@ void mdiMain::LayoutTopBar() {
 }
 
 void mdiMain::RunCommand(const QString& command) {
-    platform::SetMousePointer(platform::vbHourglass);
+    const platform::Hourglass busy;
     emit configCommand(command);
-    platform::SetMousePointer(platform::vbDefault);
 }
 
 void mdiMain::tbrMain_ButtonClick(QAction* button) {

@@ -15,4 +15,13 @@ int MousePointer();
 // The window layer shows the shape; without one, setting the pointer only records it.
 void SetMousePointerHandler(std::function<void(int)> handler);
 
+// The hourglass for a scope: set as it begins, and the default pointer back however it ends.
+class Hourglass {
+  public:
+    Hourglass() { SetMousePointer(vbHourglass); }
+    ~Hourglass() { SetMousePointer(vbDefault); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
 } // namespace platform
