@@ -169,6 +169,64 @@ class TestFiles : public QObject {
         QCOMPARE(QDir(sandbox.path("real")).entryList(QDir::Files | QDir::System), real);
     }
 
+    // A link that is not followed is replaced itself: a new regular file with the umask's mode
+    // takes its name, and the file it led to keeps its bytes and its mode. The swap follows no
+    // link; nothing follows another user's, who may plant one in a folder open to all.
+    void replacingALinkItself_data() {
+        QTest::addColumn<bool>("hers"); // the link belongs to another user
+        QTest::addColumn<bool>("copy"); // FileCopy, or else WriteFileReplacing
+        QTest::addColumn<bool>("followOwn");
+        QTest::newRow("the user's link, no link followed") << false << true << false;
+        QTest::newRow("her link, copy") << true << true << true;
+        QTest::newRow("her link, write") << true << false << true;
+        QTest::newRow("her link, no link followed") << true << true << false;
+    }
+    void replacingALinkItself() {
+        QFETCH(bool, hers);
+        QFETCH(bool, copy);
+        QFETCH(bool, followOwn);
+        Sandbox sandbox;
+        const std::string real = sandbox.file("real.dll");
+        Sandbox::write(real, "old");
+        QVERIFY(::chmod(real.c_str(), 0640) == 0);
+        const std::string link = sandbox.file("system/Winsock.dll");
+        QVERIFY(::symlink(real.c_str(), link.c_str()) == 0);
+        if (hers && ::lchown(link.c_str(), 4242, 4242) != 0)
+            QSKIP("needs root, to give the link to another user");
+        Sandbox::write(sandbox.file("new.dll"), "new");
+
+        const mode_t umaskBefore = ::umask(022);
+        const Links links = followOwn ? Links::FollowOwn : Links::ReplaceName;
+        const int error = copy ? FileCopy(sandbox.file("new.dll"), link, Flush::Skip, links)
+                               : WriteFileReplacing(link, "new");
+        ::umask(umaskBefore);
+        QCOMPARE(error, 0);
+        QVERIFY(!LinkExists(link));
+        QCOMPARE(Sandbox::read(link), QByteArray("new"));
+        struct stat info {};
+        QVERIFY(::stat(link.c_str(), &info) == 0);
+        QCOMPARE(int(info.st_mode & 0777), 0644);
+        QCOMPARE(Sandbox::read(real), QByteArray("old"));
+        QVERIFY(::stat(real.c_str(), &info) == 0);
+        QCOMPARE(int(info.st_mode & 0777), 0640);
+        QCOMPARE(QDir(sandbox.path("system")).entryList(QDir::Files | QDir::System),
+                 QStringList{"Winsock.dll"});
+    }
+
+    // Attributes are never set through a link: the file it leads to keeps its mode.
+    void attributesOfALinkAreRefused() {
+        Sandbox sandbox;
+        const std::string real = sandbox.file("real.dll");
+        Sandbox::write(real, "old");
+        QCOMPARE(SetAttr(real, vbReadOnly), 0);
+        const std::string link = sandbox.file("system/Winsock.dll");
+        QVERIFY(::symlink(real.c_str(), link.c_str()) == 0);
+        QCOMPARE(SetAttr(link, vbNormal), int(ErrPathFileAccess));
+        int attributes = 0;
+        QCOMPARE(GetAttr(real, attributes), 0);
+        QCOMPARE(attributes, int(vbArchive + vbReadOnly));
+    }
+
     void replacingThroughLinkLoopIsRefused() {
         Sandbox sandbox;
         QVERIFY(QFile::link("b", sandbox.path("a")));

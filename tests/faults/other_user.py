@@ -1,0 +1,64 @@
+"""Another user's program, started under her uid by setpriv: what she keeps running while the
+user's programs work. It prints "ready" once it holds what it was asked to hold.
+
+    other_user.py hold FOLDER           takes the folder's lock (flock) and keeps it
+    other_user.py listen SOCKET RECORD  listens on a local socket; every byte heard goes to RECORD
+    other_user.py call SOCKET RECORD    sends a help call; every byte answered goes to RECORD
+"""
+
+import fcntl
+import os
+import socket
+import struct
+import sys
+import time
+
+# A help call as the programs write it: the magic number, the caller's pid, the command
+# (HELP_CONTENTS), no help file, no key, the context.
+HELP_CALL = struct.pack(">IqiIIi", 0x51494C48, os.getpid(), 3, 0xFFFFFFFF, 0xFFFFFFFF, 0)
+
+
+def ready():
+    print("ready", flush=True)
+
+
+def hold(folder):
+    fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+    fcntl.flock(fd, fcntl.LOCK_EX)
+    ready()
+    time.sleep(600)
+
+
+def listen(path, record):
+    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    server.bind(path)
+    server.listen(16)
+    ready()
+    while True:
+        connection, _ = server.accept()
+        connection.settimeout(5)
+        try:
+            while data := connection.recv(4096):
+                with open(record, "ab") as out:
+                    out.write(data)
+        except OSError:
+            pass
+        connection.close()
+
+
+def call(path, record):
+    ready()
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as client:
+        client.settimeout(5)
+        client.connect(path)
+        client.sendall(HELP_CALL)
+        try:
+            while data := client.recv(4096):
+                with open(record, "ab") as out:
+                    out.write(data)
+        except OSError:
+            pass
+
+
+if __name__ == "__main__":
+    {"hold": hold, "listen": listen, "call": call}[sys.argv[1]](*sys.argv[2:])
