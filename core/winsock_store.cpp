@@ -126,6 +126,8 @@ int CopyToStore(const std::string& storeId, const std::string& winsockSource,
     if (!wsock32Source.empty() || old == OldWsock32::Delete)
         changes.push_back({wsock32Source, StoredWsock32Path(storeId)});
     const FolderLock store(StoreFolder());
+    if (store.WaitRanOut())
+        return ErrPathFileAccess;
     return ChangeFiles(changes);
 }
 
@@ -133,6 +135,8 @@ int DeleteFromStore(const std::string& storeId) {
     if (!IsValidStoreId(storeId))
         return ErrFileNotFound;
     const FolderLock store(StoreFolder());
+    if (store.WaitRanOut())
+        return ErrPathFileAccess;
     for (const std::string& stored : {StoredWinsockPath(storeId), StoredWsock32Path(storeId)}) {
         if (!FileExists(stored))
             continue;
@@ -148,6 +152,8 @@ int SwapWinsock(const std::string& storeId, const std::string& command) {
     // Quilldesk may be changing this pair in the store: it is read as one pair, the one that
     // stood there before the change or the one after it.
     const FolderLock store(StoreFolder());
+    if (store.WaitRanOut())
+        return ErrPathFileAccess;
     if (!FileExists(StoredWinsockPath(storeId)))
         return ErrFileNotFound;
     const std::string systemDir = GetSystemDir(command);

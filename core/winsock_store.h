@@ -32,7 +32,8 @@ std::string AllocateStoreId(const std::vector<std::string>& waiting = {});
 // What becomes of a stored Wsock32 copy when no wsock32 source is given.
 enum class OldWsock32 { Keep, Delete };
 // The store's lock is held while its copies change and while a swap reads them, so a swap reads
-// a pair as it stood before a change or after it, never half of each.
+// a pair as it stood before a change or after it, never half of each. A lock held elsewhere past
+// its bound (platform/files.h, FolderLock) leaves everything as it was: error 75.
 // Both copies change as one: the new ones are both in place, or, after a failure, the old ones
 // still are.
 int CopyToStore(const std::string& storeId, const std::string& winsockSource,
@@ -43,8 +44,7 @@ int DeleteFromStore(const std::string& storeId);
 // before anything is touched. The System folder is the one the command's program sees; an empty
 // command, like any that names no program, gets the folder of $WINEPREFIX's 32-bit programs.
 // A target that is a symbolic link is replaced itself, never written through. The swap holds
-// the System folder's lock (platform/files.h, FolderLock); when it is held elsewhere past the
-// lock's bound, nothing is touched: error 75.
+// the store's lock and the System folder's, with the same bound.
 int SwapWinsock(const std::string& storeId, const std::string& command = {});
 
 } // namespace core

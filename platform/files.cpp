@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -479,23 +482,55 @@ int MkDir(const std::string& path) {
     return ErrNone;
 }
 
+namespace {
+
+enum class LockWait { Held, RanOut, Unlockable };
+
+// flock has no timed wait, so the wait is made in a thread of its own, which the caller stops
+// waiting for at the bound. That thread waits on its own descriptor of the same open folder and
+// closes it once flock returns: the lock stays with the caller's descriptor, or, when the caller
+// has given up and closed it, is let go at once.
+LockWait WaitForLock(int fd, std::chrono::milliseconds bound) {
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        bool locked = false;
+    };
+    const int waitFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (waitFd < 0)
+        return LockWait::Unlockable;
+    const auto wait = std::make_shared<Wait>();
+    std::thread([wait, waitFd] {
+        int result = 0;
+        while ((result = ::flock(waitFd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        ::close(waitFd);
+        const std::lock_guard guard(wait->mutex);
+        wait->done = true;
+        wait->locked = result == 0;
+        wait->ended.notify_one();
+    }).detach();
+    std::unique_lock guard(wait->mutex);
+    if (!wait->ended.wait_for(guard, bound, [&] { return wait->done; }))
+        return LockWait::RanOut;
+    return wait->locked ? LockWait::Held : LockWait::Unlockable;
+}
+
+} // namespace
+
 FolderLock::FolderLock(const std::string& folder)
     : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    // Tried again and again rather than waited for, since a blocking wait has no bound; the
-    // pause grows, so that a turn ending at once is taken at once.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    auto pause = std::chrono::milliseconds(1);
-    while (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        const bool busy = errno == EWOULDBLOCK || errno == EINTR;
-        waitRanOut_ = busy && std::chrono::steady_clock::now() >= deadline;
-        if (!busy || waitRanOut_) {
-            ::close(fd_);
-            fd_ = -1;
-            return;
-        }
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(16));
-    }
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+        return;
+    const LockWait wait = errno == EWOULDBLOCK || errno == EINTR
+                              ? WaitForLock(fd_, std::chrono::milliseconds(kWaitMs))
+                              : LockWait::Unlockable;
+    if (wait == LockWait::Held)
+        return;
+    waitRanOut_ = wait == LockWait::RanOut;
+    ::close(fd_);
+    fd_ = -1;
 }
 
 FolderLock::~FolderLock() {

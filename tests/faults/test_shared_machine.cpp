@@ -216,6 +216,10 @@ class TestSharedMachine : public QObject {
                                                          << "hold \"$SYSTEM\""
                                                          << "system"
                                                          << "swap" << 1 << "";
+        QTest::newRow("the store locked, as in a shared installation") << QStringList{} << ""
+                                                                       << "hold \"$STORE\""
+                                                                       << "system"
+                                                                       << "swap" << 1 << "";
         QTest::newRow("the settings folder locked")
             << QStringList{} << ""
             << "hold \"$C\""
