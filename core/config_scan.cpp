@@ -4,7 +4,10 @@
 #include "config_scan.h"
 
 #include "platform/input_file.h"
+#include "platform/windows_path.h"
 #include "upper_case.h"
+
+#include <algorithm>
 
 namespace core {
 
@@ -13,6 +16,19 @@ using namespace platform;
 namespace {
 
 constexpr int kEntryFields = 5;
+
+std::string WithBackslashes(std::string_view path) {
+    std::string text(path);
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+// A drive-letter command is looked up as Windows reads it: '\' and '/' are one separator there.
+bool SameCommand(std::string_view recorded, const std::string& command) {
+    if (!IsDrivePath(recorded) || !IsDrivePath(command))
+        return SameUpperCase(recorded, command);
+    return SameUpperCase(WithBackslashes(recorded), WithBackslashes(command));
+}
 
 } // namespace
 
@@ -29,7 +45,7 @@ CommandLookup FindCommandInConfig(const std::string& path, const std::string& co
     const ConfigScan scan = ScanConfig(file, [&](const std::string_view* fields, int count) {
         if (count != kEntryFields)
             return false;
-        if (!SameUpperCase(fields[1], command))
+        if (!SameCommand(fields[1], command))
             return true;
         found = true;
         lookup.storeId = FixedStoreId(fields[3]);

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/system_folder.h"
 
 #include <algorithm>
@@ -19,14 +20,14 @@ constexpr int kAccessErrorTries = 3;
 
 struct SwapPaths {
     std::string storedWinsock, storedWsock32, targetWinsock, targetWsock32;
-    bool wsock32TakesPart = false;
+    bool winsockTakesPart = false, wsock32TakesPart = false;
 };
 
 // The access-error rule: on error 75 clear the targets' attributes and run the step again.
 int RunSwapStep(const SwapPaths& paths, const std::function<int()>& step) {
     int error = step();
     for (int tries = 1; error == ErrPathFileAccess && tries < kAccessErrorTries; ++tries) {
-        if (FileExists(paths.targetWinsock))
+        if (paths.winsockTakesPart && FileExists(paths.targetWinsock))
             SetAttr(paths.targetWinsock, vbNormal);
         if (paths.wsock32TakesPart && FileExists(paths.targetWsock32))
             SetAttr(paths.targetWsock32, vbNormal);
@@ -47,6 +48,19 @@ int ReplaceTarget(const SwapPaths& paths, const std::string& stored, const std::
         return ErrNone;
     return RunSwapStep(paths,
                        [&] { return FileCopy(stored, target, Flush::Skip, Links::ReplaceName); });
+}
+
+// A program that cannot tell its bitness runs the way its stored libraries were built: the
+// Wsock32 copy, which Windows programs load, tells first, then the Winsock copy.
+WinePlace PlaceTold(WinePlace place, ProgramKind winsock, ProgramKind wsock32) {
+    if (place.kind != ProgramKind::Native && place.kind != ProgramKind::Windows)
+        return place;
+    for (const ProgramKind library : {wsock32, winsock})
+        if (library != ProgramKind::Native && library != ProgramKind::Windows) {
+            place.kind = library;
+            break;
+        }
+    return place;
 }
 
 // Without a store folder no stored copy has a path: every operation on it then fails.
@@ -70,9 +84,9 @@ void AddBackslash(std::string& path) {
     path = trimmed + kNativeSeparator;
 }
 
-std::string GetSystemDir(const std::string& command) {
+std::string GetSystemDir(const WinePlace& place) {
     std::string buffer(255, ' ');
-    const unsigned length = GetSystemDirectoryA(buffer.data(), 255, command);
+    const unsigned length = GetSystemDirectoryA(buffer.data(), 255, place);
     if (length == 0 || length >= 255)
         return {};
     std::string folder = TrimNull(buffer);
@@ -146,9 +160,13 @@ int DeleteFromStore(const std::string& storeId) {
     return ErrNone;
 }
 
-int SwapWinsock(const std::string& storeId, const std::string& command) {
+int SwapWinsock(const std::string& storeId, const WinePlace& place) {
     if (!IsValidStoreId(storeId))
         return ErrFileNotFound;
+    // A first run under Wine: the prefix is made before the store is locked, as wineboot takes
+    // its seconds.
+    if (FileExists(StoredWinsockPath(storeId)) && GetSystemDir(place).empty())
+        MakeMissingPrefix(place.Prefix());
     // Quilldesk may be changing this pair in the store: it is read as one pair, the one that
     // stood there before the change or the one after it.
     const FolderLock store(StoreFolder());
@@ -156,7 +174,12 @@ int SwapWinsock(const std::string& storeId, const std::string& command) {
         return ErrPathFileAccess;
     if (!FileExists(StoredWinsockPath(storeId)))
         return ErrFileNotFound;
-    const std::string systemDir = GetSystemDir(command);
+    SwapPaths paths;
+    paths.storedWinsock = StoredWinsockPath(storeId);
+    paths.storedWsock32 = StoredWsock32Path(storeId);
+    const ProgramKind winsock = KindOf(paths.storedWinsock);
+    const ProgramKind wsock32 = KindOf(paths.storedWsock32);
+    const std::string systemDir = GetSystemDir(PlaceTold(place, winsock, wsock32));
     // Never bare file names in the current folder.
     if (systemDir.empty())
         return ErrPathNotFound;
@@ -166,27 +189,30 @@ int SwapWinsock(const std::string& storeId, const std::string& command) {
     if (lock.WaitRanOut())
         return ErrPathFileAccess;
 
-    SwapPaths paths;
-    paths.storedWinsock = StoredWinsockPath(storeId);
-    paths.storedWsock32 = StoredWsock32Path(storeId);
     // An entry of another case is the same file to a Windows program: it is replaced under its
     // own name, so that no second spelling appears beside it.
     paths.targetWinsock = systemDir + NameInFolder(systemDir, "Winsock.dll");
     paths.targetWsock32 = systemDir + NameInFolder(systemDir, "Wsock32.dll");
-    paths.wsock32TakesPart = FileExists(paths.storedWsock32);
+    const ProgramKind programs = ProgramsOfFolder(systemDir);
+    paths.winsockTakesPart = CanLoad(programs, winsock);
+    paths.wsock32TakesPart = FileExists(paths.storedWsock32) && CanLoad(programs, wsock32);
 
-    if (int error = ReplaceTarget(paths, paths.storedWinsock, paths.targetWinsock);
-        error != ErrNone)
-        return error;
+    if (paths.winsockTakesPart) {
+        if (int error = ReplaceTarget(paths, paths.storedWinsock, paths.targetWinsock);
+            error != ErrNone)
+            return error;
+    }
     if (paths.wsock32TakesPart) {
         if (int error = ReplaceTarget(paths, paths.storedWsock32, paths.targetWsock32);
             error != ErrNone)
             return error;
     }
-    if (int error =
-            RunSwapStep(paths, [&] { return SetAttr(paths.targetWinsock, kSwapAttributes); });
-        error != ErrNone)
-        return error;
+    if (paths.winsockTakesPart) {
+        if (int error =
+                RunSwapStep(paths, [&] { return SetAttr(paths.targetWinsock, kSwapAttributes); });
+            error != ErrNone)
+            return error;
+    }
     if (paths.wsock32TakesPart && FileExists(paths.targetWsock32))
         return RunSwapStep(paths, [&] { return SetAttr(paths.targetWsock32, kSwapAttributes); });
     return ErrNone;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system_folder.h"
+
 #include <string>
 #include <vector>
 
@@ -10,10 +12,10 @@ std::string TrimNull(const std::string& text);
 // Unless the path, with trailing blanks removed, already ends in a separator, it becomes that
 // trimmed text followed by a separator.
 void AddBackslash(std::string& path);
-// The System folder that the command's program sees (GetSystemDirectoryA), with a trailing
+// The System folder that the program of this place sees (GetSystemDirectoryA), with a trailing
 // separator, or empty text when the system gives none. Quillstart and Swap Now both come here
-// through SwapWinsock, with the entry's command.
-std::string GetSystemDir(const std::string& command);
+// through SwapWinsock, with the place of the entry's command.
+std::string GetSystemDir(const platform::WinePlace& place);
 
 // Three decimal digits, "001" to "999": the only texts that may name stored copies.
 bool IsValidStoreId(const std::string& storeId);
@@ -41,10 +43,13 @@ int CopyToStore(const std::string& storeId, const std::string& winsockSource,
 int DeleteFromStore(const std::string& storeId);
 // Copies the stored pair over the System folder's Winsock.dll and Wsock32.dll, each found there
 // without regard to case, and leaves them read-only. A missing stored Winsock copy is error 53,
-// before anything is touched. The System folder is the one the command's program sees; an empty
-// command, like any that names no program, gets the folder of $WINEPREFIX's 32-bit programs.
+// before anything is touched. The System folder is the one the program of this place sees; where
+// the program cannot tell its bitness (a batch file, a script, no program at all), the stored
+// copies' own headers tell it. A copy that the folder's programs cannot load takes no part. When
+// the folder is missing because the Wine prefix is not there yet, the prefix is made first, as
+// Wine's first run makes it; a folder that stays missing is error 76.
 // A target that is a symbolic link is replaced itself, never written through. The swap holds
 // the store's lock and the System folder's, with the same bound.
-int SwapWinsock(const std::string& storeId, const std::string& command = {});
+int SwapWinsock(const std::string& storeId, const platform::WinePlace& place = {});
 
 } // namespace core

@@ -448,7 +448,7 @@ void frmConfig::cmdSwap_Click() {
     // The entry's command chooses the System folder, as it does in Quillstart.
     const core::ApplicationEntry entry =
         SlotEntry(ConfigSlots[CurrentSlot], static_cast<std::size_t>(ListIndex()));
-    core::SwapWinsock(entry.storeId, entry.command);
+    core::SwapWinsock(entry.storeId, platform::PlaceOf(entry.command));
 }
 
 void frmConfig::cmdDefault_Click() {

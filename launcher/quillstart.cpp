@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/pointer.h"
 #include "platform/process.h"
+#include "platform/system_folder.h"
 
 #include <optional>
 
@@ -126,15 +127,17 @@ int StartFailed(int error) {
     return kNotDone;
 }
 
-int StartApplication(const std::string& command) {
-    if (const std::string folder = FolderToEnter(command); !folder.empty())
+// The folder, the existence test and the start all take the program's file as the system
+// opens it: a drive-letter command is resolved through the Wine prefix.
+int StartApplication(const WinePlace& place) {
+    if (const std::string folder = FolderToEnter(place.program); !folder.empty())
         if (const int error = ChDir(folder); error != ErrNone)
             return StartFailed(error);
-    if (!FileExists(command)) {
+    if (!FileExists(place.program)) {
         Show(LauncherMessage::CommandDoesntExsist);
         return kNotDone;
     }
-    if (const int error = Shell(command); error != ErrNone)
+    if (const int error = Shell(place); error != ErrNone)
         return StartFailed(error);
     return kDone;
 }
@@ -215,7 +218,9 @@ int Quillstart(const std::string& commandLine) {
     const std::optional<std::string> storeId = LookUpStoreId(line.command);
     if (!storeId)
         return StartCommand(line);
-    if (const int error = core::SwapWinsock(*storeId, line.command); error != ErrNone) {
+    // The program's file is read once: its place serves both the swap and the start.
+    const WinePlace place = PlaceOf(line.command);
+    if (const int error = core::SwapWinsock(*storeId, place); error != ErrNone) {
         if (error == ErrPathNotFound)
             Show(LauncherMessage::CommandDoesntExsist);
         return kNotDone;
@@ -224,13 +229,13 @@ int Quillstart(const std::string& commandLine) {
         return kDone;
     if (line.command == kDialUpCommand)
         return DialUp();
-    return StartApplication(line.command);
+    return StartApplication(place);
 }
 
 int StartCommand(const CommandLine& line) {
     if (!line.StartAfterSwap)
         return kNotDone;
-    return StartApplication(line.command);
+    return StartApplication(PlaceOf(line.command));
 }
 
 } // namespace launcher

@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
 #include <string_view>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -53,6 +56,33 @@ constexpr const char* kPrefixVariable = "WINEPREFIX";
 // Wine loads a library from the System folder only when told to prefer it over its own copy; the
 // built-in one stays the fallback for programs whose pair holds no such library.
 constexpr const char* kOurOverrides = "winsock,wsock32=n,b";
+// Wine's 16-bit loader takes its own winsock.dll16 before any file when it may take both, so a
+// 16-bit program gets the System folder's one only when told to take no other. That is said
+// only while the folder holds a 16-bit library that is not Wine's placeholder, which Wine would
+// then load as the program's winsock, and the program would crash.
+constexpr const char* kOur16BitOverride = ";winsock.dll16=n";
+// Wine writes this into the DOS header of each placeholder file it puts in a System folder.
+constexpr std::string_view kPlaceholderMark = "Wine placeholder DLL";
+constexpr off_t kPlaceholderMarkOffset = 0x40;
+
+bool IsWinePlaceholder(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    char mark[kPlaceholderMark.size()];
+    const ssize_t read = ::pread(fd, mark, sizeof mark, kPlaceholderMarkOffset);
+    ::close(fd);
+    return read == static_cast<ssize_t>(sizeof mark) &&
+           std::string_view(mark, sizeof mark) == kPlaceholderMark;
+}
+
+bool Holds16BitWinsock(const WinePlace& place) {
+    const std::string folder = WineSystemFolder(place.Prefix());
+    if (folder.empty())
+        return false;
+    const std::string winsock = folder + "/" + NameInFolder(folder, "winsock.dll");
+    return KindOf(winsock) == ProgramKind::Windows16Bit && !IsWinePlaceholder(winsock);
+}
 
 bool IsVariable(const char* variable, const char* name) {
     const size_t length = std::strlen(name);
@@ -63,13 +93,16 @@ bool IsVariable(const char* variable, const char* name) {
 // for a library; the user's own entries for other libraries stay. A program that lies in a
 // prefix of its own is started in that one, whatever WINEPREFIX says.
 std::vector<std::string> WineEnvironment(const WinePlace& place) {
-    std::string overrides = kOurOverrides;
+    std::string ours = kOurOverrides;
+    if (Holds16BitWinsock(place))
+        ours += kOur16BitOverride;
+    std::string overrides = ours;
     std::vector<std::string> variables;
     const size_t valueStart = std::strlen(kOverridesVariable) + 1;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         if (IsVariable(*variable, kOverridesVariable)) {
             if ((*variable)[valueStart] != '\0')
-                overrides = std::string(*variable + valueStart) + ";" + kOurOverrides;
+                overrides = std::string(*variable + valueStart) + ";" + ours;
         } else if (place.ownPrefix.empty() || !IsVariable(*variable, kPrefixVariable)) {
             variables.emplace_back(*variable);
         }
@@ -88,31 +121,83 @@ std::vector<char*> Pointers(const std::vector<std::string>& texts) {
     return pointers;
 }
 
-int Spawn(const std::vector<std::string>& argv, char* const* environment) {
+int Spawn(const std::vector<std::string>& argv, char* const* environment,
+          const posix_spawn_file_actions_t* files = nullptr, pid_t* started = nullptr) {
     posix_spawnattr_t attributes;
     if (int err = posix_spawnattr_init(&attributes); err != 0)
         return ErrorFromErrno(err);
     pid_t pid = 0;
     int err = SetUpAttributes(attributes);
     if (err == 0)
-        err = posix_spawn(&pid, argv[0].c_str(), nullptr, &attributes, Pointers(argv).data(),
+        err = posix_spawn(&pid, argv[0].c_str(), files, &attributes, Pointers(argv).data(),
                           environment);
     posix_spawnattr_destroy(&attributes);
+    if (started != nullptr)
+        *started = pid;
     return err == 0 ? ErrNone : StartError(err);
+}
+
+// The child's status once it has ended, or nothing when the time ran out first.
+std::optional<int> WaitForEnd(pid_t pid, int seconds) {
+    constexpr int kPollMilliseconds = 20;
+    for (long waited = 0; waited <= seconds * 1000L; waited += kPollMilliseconds) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            return status;
+        if (ended < 0 && errno != EINTR)
+            return std::nullopt;
+        ::usleep(kPollMilliseconds * 1000);
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 int Shell(const std::string& program, const std::vector<std::string>& arguments) {
+    return Shell(PlaceOf(program), arguments);
+}
+
+int RunToEnd(const std::string& program, const std::vector<std::string>& arguments, int seconds) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    posix_spawn_file_actions_t files;
+    if (int err = posix_spawn_file_actions_init(&files); err != 0)
+        return ErrorFromErrno(err);
+    int err = posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (err == 0)
+        err = posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = 0;
+    int error = err == 0 ? Spawn(argv, environ, &files, &pid) : ErrorFromErrno(err);
+    posix_spawn_file_actions_destroy(&files);
+    if (error != ErrNone)
+        return error;
+    const std::optional<int> status = WaitForEnd(pid, seconds);
+    if (!status)
+        return ErrorFromErrno(ETIMEDOUT);
+    return WIFEXITED(*status) && WEXITSTATUS(*status) == 0 ? ErrNone : ErrPathFileAccess;
+}
+
+void MakeMissingPrefix(const std::string& prefix) {
+    constexpr int kWinebootSeconds = 300;
+    struct stat info {};
+    if (prefix.empty() || ::lstat(prefix.c_str(), &info) == 0 || errno != ENOENT)
+        return;
+    // A prefix it cannot make leaves the System folder missing, which the swap reports.
+    if (const std::string wineboot = FindOnPath("wineboot"); !wineboot.empty())
+        (void)RunToEnd(wineboot, {"--init"}, kWinebootSeconds);
+}
+
+int Shell(const WinePlace& place, const std::vector<std::string>& arguments) {
+    const std::string& program = place.program;
     if (program.empty())
         return ErrFileNotFound;
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const WinePlace place = PlaceOf(program);
     if (place.kind == ProgramKind::Native)
         return Spawn(argv, environ);
     // Wine would end such a program at once and without a word: it cannot be executed here.
-    if (place.kind == ProgramKind::Windows32Bit && LacksWine32Bit(place.Prefix()))
+    if (place.Refused())
         return ErrPathFileAccess;
     const std::string wine = FindOnPath("wine");
     if (wine.empty())

@@ -1,19 +1,32 @@
 #pragma once
 
+#include "system_folder.h"
+
 #include <string>
 #include <vector>
 
 namespace platform {
 
-// Stands in for Shell: starts the program at exactly this path (no shell, no search of PATH)
-// with the given arguments, in a session of its own, and does not wait for it. A Windows program
-// (a file that begins with "MZ", or a .bat or .cmd file) starts as `wine PROGRAM ARGUMENTS`, with
-// wine from PATH and winsock,wsock32=n,b last in WINEDLLOVERRIDES, so that Wine loads the
-// libraries swapped into the System folder; a program that lies inside a Wine prefix is started
-// with WINEPREFIX set to that prefix (PlaceOf in system_folder.h). Returns 0 or a numbered error:
-// 53 no such file (or no wine), 75 it cannot be executed (a 32-bit Windows program in a prefix
-// without 32-bit support among them).
+// Stands in for Shell: starts the program of this place (no shell, no search of PATH) with the
+// given arguments, in a session of its own, and does not wait for it. A Windows program (a file
+// that begins with "MZ", or a .bat or .cmd file) starts as `wine PROGRAM ARGUMENTS`, with wine
+// from PATH and winsock,wsock32=n,b last in WINEDLLOVERRIDES, so that Wine loads the libraries
+// swapped into the System folder; a program that lies inside a Wine prefix is started with
+// WINEPREFIX set to that prefix. Returns 0 or a numbered error: 53 no such file (or no wine), 75
+// it cannot be executed (a program that Wine would refuse among them).
+int Shell(const WinePlace& place, const std::vector<std::string>& arguments = {});
+// The same for the program at exactly this path, or at the path a drive-letter one names.
 int Shell(const std::string& program, const std::vector<std::string>& arguments = {});
+
+// Wine's first run: when the prefix is not there at all, wineboot makes it, as `wine` would
+// before its first program, and Wine shows its own notice on a display while it works. Waits for
+// it, a few minutes at most.
+void MakeMissingPrefix(const std::string& prefix);
+
+// Runs the program with the given arguments and our environment, its output thrown away, and
+// waits for its end, at most that many seconds. Returns 0 when it ended with status 0, or a
+// numbered error.
+int RunToEnd(const std::string& program, const std::vector<std::string>& arguments, int seconds);
 
 // The process has ended: it is gone, or it is a zombie that its parent has not reaped yet (a
 // program started detached is not our child, so it is never reaped by us).

@@ -2,6 +2,7 @@
 
 #include "files.h"
 #include "settings.h"
+#include "windows_path.h"
 
 #include <algorithm>
 #include <climits>
@@ -71,22 +72,6 @@ std::uint32_t LittleEndian32(const unsigned char* bytes) {
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
-// The machine field of the PE header that the program's first bytes point to, or 0 when it has
-// none. A header beyond those bytes is read from the file.
-std::uint16_t PeMachine(int fd, const unsigned char* head, size_t length) {
-    if (length < kPeOffsetField + 4)
-        return 0;
-    const std::uint32_t peOffset = LittleEndian32(head + kPeOffsetField);
-    unsigned char header[6];
-    if (peOffset + sizeof header <= length)
-        std::memcpy(header, head + peOffset, sizeof header);
-    else if (::pread(fd, header, sizeof header, peOffset) != static_cast<ssize_t>(sizeof header))
-        return 0;
-    if (std::memcmp(header, "PE\0\0", 4) != 0)
-        return 0;
-    return static_cast<std::uint16_t>(header[4] | header[5] << 8);
-}
-
 ProgramKind KindOfMachine(std::uint16_t machine) {
     switch (machine) {
     case kMachineI386:
@@ -103,6 +88,25 @@ ProgramKind KindOfMachine(std::uint16_t machine) {
 bool IsOwnPrefix(const std::string& prefix) {
     struct stat info {};
     return ::stat(prefix.c_str(), &info) == 0 && info.st_uid == ::getuid();
+}
+
+// The kind that the header the module's first bytes point to tells: an NE header is a 16-bit
+// module, a PE header's machine field gives the bitness. A header beyond those bytes is read from
+// the file.
+ProgramKind KindOfHeader(int fd, const unsigned char* head, size_t length) {
+    if (length < kPeOffsetField + 4)
+        return ProgramKind::Windows;
+    const std::uint32_t offset = LittleEndian32(head + kPeOffsetField);
+    unsigned char header[6];
+    if (offset + sizeof header <= length)
+        std::memcpy(header, head + offset, sizeof header);
+    else if (::pread(fd, header, sizeof header, offset) != static_cast<ssize_t>(sizeof header))
+        return ProgramKind::Windows;
+    if (std::memcmp(header, "NE", 2) == 0)
+        return ProgramKind::Windows16Bit;
+    if (std::memcmp(header, "PE\0\0", 4) != 0)
+        return ProgramKind::Windows;
+    return KindOfMachine(static_cast<std::uint16_t>(header[4] | header[5] << 8));
 }
 
 std::string System32Of(const std::string& prefix) {
@@ -128,8 +132,8 @@ std::string EnclosingPrefix(const std::string& program) {
 
 } // namespace
 
-ProgramKind KindOf(const std::string& program) {
-    const int fd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+ProgramKind KindOf(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return ProgramKind::Native;
     unsigned char head[kHeadSize];
@@ -137,8 +141,8 @@ ProgramKind KindOf(const std::string& program) {
     const size_t length = read > 0 ? static_cast<size_t>(read) : 0;
     ProgramKind kind = ProgramKind::Native;
     if (length >= 2 && std::memcmp(head, "MZ", 2) == 0)
-        kind = KindOfMachine(PeMachine(fd, head, length));
-    else if (EndsWithIgnoringCase(program, ".bat") || EndsWithIgnoringCase(program, ".cmd"))
+        kind = KindOfHeader(fd, head, length);
+    else if (EndsWithIgnoringCase(file, ".bat") || EndsWithIgnoringCase(file, ".cmd"))
         kind = ProgramKind::Windows;
     ::close(fd);
     return kind;
@@ -148,28 +152,52 @@ std::string WinePlace::Prefix() const {
     return ownPrefix.empty() ? WinePrefix() : ownPrefix;
 }
 
-WinePlace PlaceOf(const std::string& program) {
+bool WinePlace::Refused() const {
+    return (kind == ProgramKind::Windows16Bit || kind == ProgramKind::Windows32Bit) &&
+           LacksWine32Bit(Prefix());
+}
+
+WinePlace PlaceOf(const std::string& command) {
     WinePlace place;
-    place.kind = KindOf(program);
+    place.program = NativePath(command);
+    place.kind = KindOf(place.program);
     if (place.kind != ProgramKind::Native)
-        place.ownPrefix = EnclosingPrefix(program);
+        place.ownPrefix = EnclosingPrefix(place.program);
     return place;
 }
 
 std::string SystemFolderOf(const WinePlace& place) {
+    if (place.Refused())
+        return {};
     const std::string prefix = place.Prefix();
     if (!IsOwnPrefix(prefix))
         return {};
     return place.kind == ProgramKind::Windows64Bit ? System32Of(prefix) : WineSystemFolder(prefix);
 }
 
-std::string WinePrefix() {
-    if (const char* prefix = std::getenv("WINEPREFIX"))
-        return prefix[0] == '/' ? std::string(prefix) : std::string();
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0')
-        return {};
-    return std::string(home) + "/.wine";
+ProgramKind ProgramsOfFolder(const std::string& systemFolder) {
+    std::string folder = systemFolder;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const size_t cut = folder.rfind('/');
+    if (cut == std::string::npos)
+        return ProgramKind::Windows;
+    const std::string windows = folder.substr(0, cut);
+    const std::string name = folder.substr(cut + 1);
+    if (::strcasecmp(name.c_str(), "syswow64") == 0)
+        return ProgramKind::Windows32Bit;
+    if (::strcasecmp(name.c_str(), "system32") != 0 || !FileExists(windows + "/../../system.reg"))
+        return ProgramKind::Windows;
+    return FolderExists(windows + "/syswow64") ? ProgramKind::Windows64Bit
+                                               : ProgramKind::Windows32Bit;
+}
+
+bool CanLoad(ProgramKind programs, ProgramKind library) {
+    const bool known = library == ProgramKind::Windows16Bit ||
+                       library == ProgramKind::Windows32Bit || library == ProgramKind::Windows64Bit;
+    if (!known || programs == ProgramKind::Windows)
+        return true;
+    return (programs == ProgramKind::Windows64Bit) == (library == ProgramKind::Windows64Bit);
 }
 
 std::string WineSystemFolder(const std::string& prefix) {
@@ -195,10 +223,9 @@ std::string NameInFolder(const std::string& folder, const std::string& name) {
     return OtherSpelling(folder, name);
 }
 
-unsigned GetSystemDirectoryA(char* buffer, unsigned size, const std::string& program) {
-    // The program's file is read only when the setting leaves the choice to it.
+unsigned GetSystemDirectoryA(char* buffer, unsigned size, const WinePlace& place) {
     const std::optional<std::string> setting = FindSetting(kAppKey, "Options", "SystemFolder");
-    const std::string folder = setting ? *setting : SystemFolderOf(PlaceOf(program));
+    const std::string folder = setting ? *setting : SystemFolderOf(place);
     if (folder.empty())
         return 0;
     // As on Windows, a buffer that is too small receives nothing and the needed size is returned.

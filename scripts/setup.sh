@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake g++ make qt6-base-dev libxkbcommon-dev fonts-liberation xvfb xauth x11-apps
           x11-utils imagemagick openbox hyperfine valgrind clang libclang-rt-14-dev libglib2.0-bin
           wine wine64 gcc-mingw-w64-x86-64-win32 wine32:i386 gcc-mingw-w64-i686-win32 xdotool dbus
-          at-spi2-core python3-pyatspi desktop-file-utils)
+          at-spi2-core python3-pyatspi desktop-file-utils nasm)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

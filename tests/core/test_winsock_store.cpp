@@ -330,6 +330,105 @@ class TestWinsockStore : public QObject {
         QVERIFY(!FileExists(store.programFolder() + "/Winsock.dll"));
     }
 
+    // Under Wine, without the setting: a program that cannot tell its bitness (a batch file, a
+    // script) runs the way its stored libraries were built, the Wsock32 copy telling first; and a
+    // stored copy goes only where the folder's programs can load it (a 64-bit library into the
+    // system32 of 64-bit programs, a 16- or 32-bit one into syswow64). "swapped" lists the targets
+    // that then hold the stored copies; "-" is none.
+    void theStoredLibrariesTellWhereTheyCanBeLoaded_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("winsock");
+        QTest::addColumn<QString>("wsock32");
+        QTest::addColumn<bool>("wine32");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("swapped");
+        const QString both = "syswow64/winsock.dll syswow64/wsock32.dll";
+        QTest::newRow(".cmd, 64-bit wsock32") << "run.cmd"
+                                              << "16-bit"
+                                              << "64-bit" << true << 0 << "system32/wsock32.dll";
+        QTest::newRow(".cmd, 32-bit wsock32") << "run.cmd"
+                                              << "16-bit"
+                                              << "32-bit" << true << 0 << both;
+        QTest::newRow(".cmd, a 16-bit winsock alone") << "run.cmd"
+                                                      << "16-bit"
+                                                      << "" << true << 0 << "syswow64/winsock.dll";
+        QTest::newRow(".cmd, libraries that do not tell") << "run.cmd"
+                                                          << "opaque"
+                                                          << "opaque" << true << 0 << both;
+        QTest::newRow("native script, 64-bit winsock") << "run.sh"
+                                                       << "64-bit"
+                                                       << "" << true << 0 << "system32/winsock.dll";
+        QTest::newRow("64-bit program, a 16-bit and a 32-bit library")
+            << "64-bit"
+            << "16-bit"
+            << "32-bit" << true << 0 << "-";
+        QTest::newRow("32-bit program, 64-bit wsock32")
+            << "32-bit"
+            << "16-bit"
+            << "64-bit" << true << 0 << "syswow64/winsock.dll";
+        QTest::newRow("16-bit program") << "16-bit"
+                                        << "16-bit"
+                                        << "32-bit" << true << 0 << both;
+        QTest::newRow("16-bit program without 32-bit Wine")
+            << "16-bit"
+            << "16-bit"
+            << "" << false << int(ErrPathNotFound) << "-";
+        QTest::newRow(".cmd whose 32-bit wsock32 Wine could not load")
+            << "run.cmd"
+            << "opaque"
+            << "32-bit" << false << int(ErrPathNotFound) << "-";
+        QTest::newRow(".cmd, 64-bit wsock32, without 32-bit Wine")
+            << "run.cmd"
+            << "opaque"
+            << "64-bit" << false << 0 << "system32/winsock.dll system32/wsock32.dll";
+    }
+    void theStoredLibrariesTellWhereTheyCanBeLoaded() {
+        QFETCH(QString, program);
+        QFETCH(QString, winsock);
+        QFETCH(QString, wsock32);
+        QFETCH(bool, wine32);
+        QFETCH(int, error);
+        QFETCH(QString, swapped);
+        const auto bytes = [](const QString& kind) {
+            if (kind == "16-bit")
+                return WindowsProgram(0).replace(0x40, 4, QByteArray("NE\x05\x0a"));
+            if (kind == "32-bit")
+                return WindowsProgram(0x014c);
+            if (kind == "64-bit")
+                return WindowsProgram(0x8664);
+            return QByteArray("opaque");
+        };
+        Store store;
+        DeleteSetting(kAppKey, "Options", "SystemFolder");
+        const QString prefix = store.path("wine");
+        const QStringList targets{"system32/winsock.dll", "system32/wsock32.dll",
+                                  "syswow64/winsock.dll", "syswow64/wsock32.dll"};
+        for (const QString& target : targets) {
+            QVERIFY(QDir().mkpath(prefix + "/drive_c/windows/" + QFileInfo(target).path()));
+            Sandbox::write(store.file("wine/drive_c/windows/" + target), "Wine's own");
+        }
+        Sandbox::write(store.file("wine/system.reg"), "registry");
+        if (wine32)
+            Sandbox::write(store.file("wine/drive_c/windows/syswow64/kernel32.dll"), "library");
+        store.stored("Winsock.001", bytes(winsock) + "winsock");
+        if (!wsock32.isEmpty())
+            store.stored("Wsock32.001", bytes(wsock32) + "wsock32");
+        const QString file = store.path(program.contains('.') ? program : "app.exe");
+        Sandbox::write(file.toStdString(), program.contains('.') ? "@echo off" : bytes(program));
+        const ScopedVariable winePrefix("WINEPREFIX", prefix.toLocal8Bit());
+
+        QCOMPARE(SwapWinsock("001", PlaceOf(file.toStdString())), error);
+        QStringList holding;
+        for (const QString& target : targets) {
+            const QByteArray now = Sandbox::read(store.file("wine/drive_c/windows/" + target));
+            if (now != "Wine's own")
+                holding << target;
+            QVERIFY(now == "Wine's own" ||
+                    now.endsWith(target.contains("winsock") ? "winsock" : "wsock32"));
+        }
+        QCOMPARE(holding.isEmpty() ? "-" : holding.join(' '), swapped);
+    }
+
     // A target that the attributes cannot free (its folder refuses writes) ends the swap with
     // error 75 after a bounded number of tries; the old library stays whole.
     void lockedTargetEndsWithAccessError() {

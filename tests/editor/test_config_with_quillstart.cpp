@@ -137,10 +137,12 @@ class TestConfigWithQuillstart : public QObject {
             {".cmd", "cmd", outside, "filled", false, wow64, "wine wine"},
             {"native script", "script", outside, "filled", false, wow64, "direct wine"},
             {"not there yet", "missing", outside, "filled", false, wow64, "-"},
-            {"32-bit, empty syswow64", "32-bit", outside, "empty", false, system32, "-"},
+            // Wine would refuse it: nothing goes into a folder whose programs cannot load it.
+            {"32-bit, empty syswow64", "32-bit", outside, "empty", false, "-", "-"},
             {"64-bit, empty syswow64", "64-bit", outside, "empty", false, system32, "wine wine"},
-            {"32-bit, no prefix", "32-bit", outside, "none", false, "-", "-"},
-            {"64-bit, no prefix", "64-bit", outside, "none", false, "-", "-"},
+            // As on Wine's first run, wineboot makes the prefix, and the swap goes on.
+            {"32-bit, no prefix", "32-bit", outside, "none", false, wow64, "wine wine"},
+            {"64-bit, no prefix", "64-bit", outside, "none", false, system32, "wine wine"},
             {"32-bit in a second prefix", "32-bit", inside, "filled", false, ownWow64,
              "wine second"},
             {"64-bit in a second prefix", "64-bit", inside, "filled", false, ownSystem32,
@@ -185,6 +187,13 @@ class TestConfigWithQuillstart : public QObject {
         const QString record = "printf '%s %s' \"$0\" \"${WINEPREFIX-unset}\" > '" + box.marker() +
                                ".new' && mv '" + box.marker() + ".new' '" + box.marker() + "'";
         LauncherSandbox::writeScript(box.path("bin/wine"), record);
+        // The stand-in wineboot makes a prefix as Wine's own does, with 32-bit support.
+        LauncherSandbox::writeScript(
+            box.path("bin/wineboot"),
+            "[ \"$1\" = --init ] && mkdir -p \"$WINEPREFIX/drive_c/windows/system32\" "
+            "\"$WINEPREFIX/drive_c/windows/syswow64\" && echo library > "
+            "\"$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll\" && echo registry > "
+            "\"$WINEPREFIX/system.reg\"");
         if (kind == "script")
             LauncherSandbox::writeScript(program, record);
         else if (kind != "missing")
@@ -197,6 +206,7 @@ class TestConfigWithQuillstart : public QObject {
         {
             const ScopedVariable home("HOME", box.path("home").toLocal8Bit());
             const ScopedVariable prefix("WINEPREFIX", box.path("wine").toLocal8Bit());
+            const ScopedVariable path("PATH", (box.path("bin") + ":/usr/bin:/bin").toLocal8Bit());
             DeskFixture::run(QString::fromStdString(config));
             editor::frmConfig* window = DeskFixture::current();
             window->lstWinsocks->setCurrentRow(0);
@@ -206,6 +216,9 @@ class TestConfigWithQuillstart : public QObject {
 
         for (const QString& swapFolder : kSwapFolders)
             QFile::remove(box.path(swapFolder + "/Winsock.dll"));
+        // Quillstart, too, makes the prefix when it is not there.
+        if (winePrefix == "none")
+            QVERIFY(QDir(box.path("wine")).removeRecursively());
         box.run({program}, {"HOME=" + box.path("home"), "WINEPREFIX=" + box.path("wine")});
         QCOMPARE(SwappedInto(box), folder);
         if (started == "-") {

@@ -1,6 +1,7 @@
-// The swap as Windows programs under real Wine see it, in one private prefix with 32-bit Wine:
-// probes built with mingw, each started through the built Quillstart, report which wsock32.dll
-// they loaded. 32-bit programs read theirs through syswow64, 64-bit ones through system32.
+// The swap as Windows programs under real Wine see it, in one private prefix with 32-bit Wine,
+// the account's own ~/.wine, which the first swap makes: probes built with mingw and nasm, each
+// started through the built Quillstart, report which winsock they loaded. 16- and 32-bit
+// programs read theirs through syswow64, 64-bit ones through system32.
 
 #include "launcher_sandbox.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 const QString kCompiler32 = "i686-w64-mingw32-gcc";
 const QString kCompiler64 = "x86_64-w64-mingw32-gcc";
-const QStringList kTools{"wine", "wineboot", "wineserver", kCompiler32, kCompiler64};
+const QStringList kTools{"wine", "wineboot", "wineserver", kCompiler32, kCompiler64, "nasm", "gio"};
 
 // Runs a program to its end in this environment; its exit code, or -1 when it failed.
 int RunTool(const QString& program, const QStringList& arguments,
@@ -48,6 +49,14 @@ void ForgetResult(const QString& program) {
     QFile::remove(QFileInfo(program).path() + "/result.txt");
 }
 
+// A built tool's output, empty when it succeeded.
+QByteArray Built(const QString& tool, const QStringList& arguments) {
+    QByteArray output;
+    const int exitCode =
+        RunTool(tool, arguments, QProcessEnvironment::systemEnvironment(), &output);
+    return exitCode == 0 ? QByteArray() : output + "(exit " + QByteArray::number(exitCode) + ")";
+}
+
 } // namespace
 
 class TestWine : public QObject {
@@ -57,17 +66,14 @@ class TestWine : public QObject {
     // always stopped before its prefix is removed, or it would hold the removed folder open.
     struct WineWorld : LauncherSandbox {
         ~WineWorld() {
-            for (const QString& made : {prefix(), path("home/.wine")})
+            for (const QString& made : {prefix(), path("copy")})
                 if (QFileInfo::exists(made + "/system.reg"))
                     RunTool("wineserver", {"-k"}, wineEnvironment(made));
         }
-        QString prefix() const { return path("prefix"); }
-        QString system32(const QString& prefix) const {
-            return prefix + "/drive_c/windows/system32";
-        }
-        QString syswow64(const QString& prefix) const {
-            return prefix + "/drive_c/windows/syswow64";
-        }
+        QString prefix() const { return path("home/.wine"); }
+        QString windows(const QString& prefix) const { return prefix + "/drive_c/windows/"; }
+        QString system32(const QString& prefix) const { return windows(prefix) + "system32"; }
+        QString syswow64(const QString& prefix) const { return windows(prefix) + "syswow64"; }
         // Headless, quiet, and kept away from the user's home and menus.
         QStringList wineSettings() const {
             return {"WINEDEBUG=-all", "HOME=" + path("home"),
@@ -89,24 +95,30 @@ class TestWine : public QObject {
             return program;
         }
         QByteArray library(const QString& mark) const {
-            return read(file("build/" + mark + "/wsock32.dll"));
+            return read(file("build/" + mark + ".dll"));
+        }
+        // Puts a library where a swap will write, so that the swap's own is told from it.
+        static void plant(const QString& target, const QByteArray& bytes) {
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+            write(target.toStdString(), bytes);
+        }
+        // What the System folders' winsock files of a prefix hold, as one text to compare.
+        QByteArray systemFolders(const QString& prefix) const {
+            QByteArray all;
+            for (const QString& folder : {system32(prefix), syswow64(prefix)})
+                for (const QString& name : QDir(folder).entryList({"winsock.dll", "wsock32.dll"}))
+                    all += name.toLatin1() + ":" + read((folder + "/" + name).toStdString());
+            return all;
         }
 
-        // A and B are 32-bit programs installed in the prefix, C a 64-bit one outside it, and the
-        // old program lies in a copy of the prefix that lacks 32-bit support.
-        QString a, b, c, old;
-        QByteArray wineOwn32, wineOwn64;
+        // A and B are 32-bit programs installed in the prefix, C a 64-bit one outside it; One
+        // and Two are 16-bit programs, Web is a 32-bit one registered with its Windows path, G a
+        // batch file that starts a 64-bit program, and the old program lies in a copy of the
+        // prefix that lacks 32-bit support.
+        QString a, b, c, one, two, web, g, old;
+        bool furnished = false;
     };
     std::unique_ptr<WineWorld> world;
-
-    // Builds with mingw into the sandbox; the compiler's output on failure.
-    QByteArray mingw(const QString& compiler, const QStringList& arguments) {
-        QByteArray output;
-        const int exitCode =
-            RunTool(compiler, arguments, QProcessEnvironment::systemEnvironment(), &output);
-        return exitCode == 0 ? QByteArray()
-                             : output + "(exit " + QByteArray::number(exitCode) + ")";
-    }
 
     // Runs the built Quillstart with WINEPREFIX naming this prefix, or unset for a null one.
     void quillstart(const QStringList& arguments, const QString& winePrefix = {}) {
@@ -114,6 +126,64 @@ class TestWine : public QObject {
         if (!winePrefix.isNull())
             settings << "WINEPREFIX=" + winePrefix;
         world->run(arguments, settings);
+    }
+
+    // The probes and their libraries: mingw builds the 32- and 64-bit ones, nasm the 16-bit
+    // program and its two WINSOCK.DLLs.
+    void build() {
+        const QString sources = QStringLiteral(QUILLET_WINE_SOURCES);
+        QVERIFY(QDir().mkpath(world->path("build")));
+        const QList<QPair<QString, QString>> libraries{{"A", kCompiler32},
+                                                       {"B", kCompiler32},
+                                                       {"W", kCompiler32},
+                                                       {"C", kCompiler64},
+                                                       {"G", kCompiler64}};
+        for (const auto& [mark, compiler] : libraries)
+            QCOMPARE(Built(compiler, {"-O2", "-shared", QString("-DMARK=\"%1\"").arg(mark), "-o",
+                                      world->path("build/" + mark + ".dll"), sources + "/wsock32.c",
+                                      sources + "/wsock32.def"}),
+                     QByteArray());
+        for (const auto& [probe, compiler] :
+             {QPair<QString, QString>{"probe32.exe", kCompiler32}, {"probe64.exe", kCompiler64}})
+            QCOMPARE(
+                Built(compiler, {"-O2", "-o", world->path("build/" + probe), sources + "/probe.c"}),
+                QByteArray());
+        QCOMPARE(Built("nasm", {"-f", "bin", "-i", sources + "/", "-o",
+                                world->path("build/probe16.exe"), sources + "/probe16.asm"}),
+                 QByteArray());
+        for (const QString mark : {"A16", "B16"})
+            QCOMPARE(
+                Built("nasm", {"-f", "bin", "-i", sources + "/", "-DMARK='" + mark + "'", "-o",
+                               world->path("build/" + mark + ".dll"), sources + "/winsock16.asm"}),
+                QByteArray());
+    }
+
+    // Fills the prefix that the first swap made: the programs, and a copy of the prefix in hard
+    // links, which the swap would replace rather than write through; without syswow64's
+    // kernel32.dll it is a prefix without 32-bit support.
+    void furnish() {
+        const QString prefix = world->prefix();
+        QByteArray output;
+        QCOMPARE(RunTool("wineserver", {"-w"}, world->wineEnvironment(prefix), &output), 0);
+        QVERIFY(QFile::exists(prefix + "/system.reg"));
+        if (!QFile::exists(world->syswow64(prefix) + "/kernel32.dll"))
+            QFAIL("32-bit Wine is missing: the new prefix's syswow64 holds no kernel32.dll. "
+                  "scripts/setup.sh adds the i386 architecture and installs wine32:i386.");
+        const QString copy = world->path("copy");
+        QCOMPARE(
+            RunTool("cp", {"-al", prefix, copy}, QProcessEnvironment::systemEnvironment(), &output),
+            0);
+        QVERIFY(QFile::remove(world->syswow64(copy) + "/kernel32.dll"));
+
+        world->install("probe32.exe", world->a);
+        world->install("probe32.exe", world->b);
+        world->install("probe16.exe", world->one);
+        world->install("probe16.exe", world->two);
+        world->install("probe32.exe", world->web);
+        world->install("probe64.exe", QFileInfo(world->g).path() + "/G64.EXE");
+        LauncherSandbox::write(world->g.toStdString(), "@G64.EXE\r\n");
+        world->install("probe32.exe", world->old);
+        world->furnished = true;
     }
 
   private slots:
@@ -125,74 +195,73 @@ class TestWine : public QObject {
         if (!missing.isEmpty())
             QFAIL(qPrintable("Wine cannot be tested: " + missing.join(", ") +
                              " not found on PATH. scripts/setup.sh installs Debian's wine, "
-                             "wine64, wine32:i386, gcc-mingw-w64-x86-64-win32 and "
-                             "gcc-mingw-w64-i686-win32."));
+                             "wine64, wine32:i386, gcc-mingw-w64-x86-64-win32, "
+                             "gcc-mingw-w64-i686-win32, nasm and libglib2.0-bin."));
 
         world = std::make_unique<WineWorld>();
         platform::DeleteSetting(platform::kAppKey, "Options", "SystemFolder");
-        const QString sources = QStringLiteral(QUILLET_WINE_SOURCES);
-        const QList<QPair<QString, QString>> libraries{
-            {"A", kCompiler32}, {"B", kCompiler32}, {"C", kCompiler64}};
-        for (const auto& [mark, compiler] : libraries) {
-            QVERIFY(QDir().mkpath(world->path("build/" + mark)));
-            QCOMPARE(mingw(compiler, {"-O2", "-shared", QString("-DMARK=\"%1\"").arg(mark), "-o",
-                                      world->path("build/" + mark + "/wsock32.dll"),
-                                      sources + "/wsock32.c", sources + "/wsock32.def"}),
-                     QByteArray());
-        }
-        QCOMPARE(mingw(kCompiler32,
-                       {"-O2", "-o", world->path("build/probe32.exe"), sources + "/probe.c"}),
-                 QByteArray());
-        QCOMPARE(mingw(kCompiler64,
-                       {"-O2", "-o", world->path("build/probe64.exe"), sources + "/probe.c"}),
-                 QByteArray());
-
+        build();
         QVERIFY(QDir().mkpath(world->path("home")));
+
         const QString prefix = world->prefix();
-        QByteArray output;
-        QCOMPARE(RunTool("wineboot", {"-i"}, world->wineEnvironment(prefix), &output), 0);
-        QCOMPARE(RunTool("wineserver", {"-w"}, world->wineEnvironment(prefix), &output), 0);
-        QVERIFY2(QFile::exists(world->system32(prefix) + "/wsock32.dll"), output.constData());
-        if (!QFile::exists(world->syswow64(prefix) + "/kernel32.dll"))
-            QFAIL("32-bit Wine is missing: the new prefix's syswow64 holds no kernel32.dll. "
-                  "scripts/setup.sh adds the i386 architecture and installs wine32:i386.");
-        world->wineOwn32 = LauncherSandbox::read(world->file("prefix/drive_c/windows/syswow64/"
-                                                             "wsock32.dll"));
-        world->wineOwn64 = LauncherSandbox::read(world->file("prefix/drive_c/windows/system32/"
-                                                             "wsock32.dll"));
-
-        // A copy of the prefix in hard links, which the swap replaces rather than writes
-        // through; without syswow64's kernel32.dll it is a prefix without 32-bit support.
-        const QString copy = world->path("copy");
-        QCOMPARE(
-            RunTool("cp", {"-al", prefix, copy}, QProcessEnvironment::systemEnvironment(), &output),
-            0);
-        QVERIFY(QFile::remove(world->syswow64(copy) + "/kernel32.dll"));
-
-        world->a = world->install("probe32.exe", prefix + "/drive_c/Program Files/A/A.EXE");
-        world->b = world->install("probe32.exe", prefix + "/drive_c/Program Files/B/B.EXE");
+        world->a = prefix + "/drive_c/Program Files/A/A.EXE";
+        world->b = prefix + "/drive_c/Program Files/B/B.EXE";
         world->c = world->install("probe64.exe", world->path("apps/c/c.exe"));
-        world->old = world->install("probe32.exe", copy + "/drive_c/OLD/OLD.EXE");
+        world->one = prefix + "/drive_c/WIN16/ONE/ONE.EXE";
+        world->two = prefix + "/drive_c/WIN16/TWO/TWO.EXE";
+        world->web = prefix + "/drive_c/Apps/Web/web.exe";
+        world->g = prefix + "/drive_c/Tools/G/G.CMD";
+        world->old = world->path("copy/drive_c/OLD/OLD.EXE");
         const std::string store = world->storeFolder();
-        const QStringList marks{"A", "B", "C"};
-        for (int n = 0; n < marks.size(); ++n) {
-            const std::string storeId = "00" + std::to_string(n + 1);
-            LauncherSandbox::write(store + "/Winsock." + storeId,
-                                   "winsock of " + marks[n].toLatin1());
-            LauncherSandbox::write(store + "/Wsock32." + storeId, world->library(marks[n]));
-        }
-        LauncherSandbox::write(store + "/Winsock.004", "winsock of D");
-        world->defaultConfig({{"A", world->a, "C:\\A\\WINSOCK.DLL", "001", "C:\\A\\WSOCK32.DLL"},
-                              {"B", world->b, "C:\\B\\WINSOCK.DLL", "002", "C:\\B\\WSOCK32.DLL"},
-                              {"C", world->c, "C:\\C\\WINSOCK.DLL", "003", "C:\\C\\WSOCK32.DLL"},
-                              {"Old", world->old, "C:\\D\\WINSOCK.DLL", "004", ""}});
+        const auto stored = [&](const std::string& storeId, const QByteArray& winsock,
+                                const QByteArray& wsock32) {
+            LauncherSandbox::write(store + "/Winsock." + storeId, winsock);
+            if (!wsock32.isNull())
+                LauncherSandbox::write(store + "/Wsock32." + storeId, wsock32);
+        };
+        stored("001", "winsock of A", world->library("A"));
+        stored("002", "winsock of B", world->library("B"));
+        stored("003", "winsock of C", world->library("C"));
+        stored("004", "winsock of the old program", world->library("A"));
+        stored("005", world->library("A16"), {});
+        stored("006", world->library("B16"), {});
+        stored("007", "winsock of Web", world->library("W"));
+        stored("008", "winsock of G", world->library("G"));
+        // Web's entry is as the Windows 95 program wrote it, with its Windows paths.
+        world->defaultConfig(
+            {{"A", world->a, "C:\\A\\WINSOCK.DLL", "001", "C:\\A\\WSOCK32.DLL"},
+             {"B", world->b, "C:\\B\\WINSOCK.DLL", "002", "C:\\B\\WSOCK32.DLL"},
+             {"C", world->c, "C:\\C\\WINSOCK.DLL", "003", "C:\\C\\WSOCK32.DLL"},
+             {"Old", world->old, "C:\\D\\WINSOCK.DLL", "004", "C:\\D\\WSOCK32.DLL"},
+             {"One", world->one, "C:\\ONE\\WINSOCK.DLL", "005", ""},
+             {"Two", world->two, "C:\\TWO\\WINSOCK.DLL", "006", ""},
+             {"Web", "C:\\APPS\\WEB\\WEB.EXE", "C:\\WINSOCK\\WEB\\WINSOCK.DLL", "007",
+              "C:\\WINSOCK\\WEB\\WSOCK32.DLL"},
+             {"G", world->g, "C:\\G\\WINSOCK.DLL", "008", "C:\\G\\WSOCK32.DLL"}});
     }
 
     void cleanupTestCase() { world.reset(); }
 
+    // A fresh account has no prefix: as on Wine's own first run, wineboot makes ~/.wine, and
+    // then the swap and the start go on. C lies outside any prefix, so it runs in that one and
+    // reads its library through its system32.
+    void aFreshAccountGetsItsPrefixMadeByTheFirstSwap() {
+        QVERIFY(world);
+        QVERIFY(!QFileInfo::exists(world->prefix()));
+        ForgetResult(world->c);
+        quillstart({world->c});
+        QCOMPARE(world->errors, QByteArray());
+        QCOMPARE(world->exitCode, 0);
+        QCOMPARE(ProbeResult(world->c), QByteArray("C"));
+        QCOMPARE(LauncherSandbox::read(
+                     (world->system32(world->prefix()) + "/wsock32.dll").toStdString()),
+                 world->library("C"));
+        furnish();
+    }
+
     // A and B lie in the prefix, which Quillstart finds from their files alone: each gets its
     // own library in syswow64, where 32-bit programs read it, and Wine's 16-bit winsock.dll is
-    // replaced under its own lower-case name. The 64-bit programs' system32 stays Wine's.
+    // replaced under its own lower-case name. The 64-bit programs' system32 keeps what it held.
     void thirtyTwoBitApplicationsReadTheirOwnThroughSyswow64_data() {
         QTest::addColumn<QString>("mark");
         QTest::newRow("A") << "A";
@@ -201,8 +270,10 @@ class TestWine : public QObject {
     }
     void thirtyTwoBitApplicationsReadTheirOwnThroughSyswow64() {
         QFETCH(QString, mark);
-        QVERIFY(world);
+        QVERIFY(world && world->furnished);
         const QString program = mark == "A" ? world->a : world->b;
+        const QString system32 = world->system32(world->prefix()) + "/wsock32.dll";
+        const QByteArray before64 = LauncherSandbox::read(system32.toStdString());
         ForgetResult(program);
         quillstart({program});
         QCOMPARE(world->errors, QByteArray());
@@ -216,67 +287,167 @@ class TestWine : public QObject {
                  "winsock of " + mark.toLatin1());
         QVERIFY(!QFile::exists(syswow64 + "/Winsock.dll"));
         QVERIFY(!QFile::exists(syswow64 + "/Wsock32.dll"));
-        QCOMPARE(LauncherSandbox::read(world->file("prefix/drive_c/windows/system32/wsock32.dll")),
-                 world->wineOwn64);
+        QCOMPARE(LauncherSandbox::read(system32.toStdString()), before64);
     }
 
-    // C lies outside any prefix and runs in $WINEPREFIX's: its library goes to system32, and
-    // the 32-bit programs' syswow64 keeps what it held.
+    // C runs in $WINEPREFIX's prefix: its library goes to system32, and the 32-bit programs'
+    // syswow64 keeps what it held.
     void sixtyFourBitApplicationReadsItsOwnThroughSystem32() {
-        QVERIFY(world);
+        QVERIFY(world && world->furnished);
         const QString syswow64 = world->syswow64(world->prefix()) + "/wsock32.dll";
         const QByteArray before32 = LauncherSandbox::read(syswow64.toStdString());
+        WineWorld::plant(world->system32(world->prefix()) + "/wsock32.dll", world->library("G"));
         ForgetResult(world->c);
         quillstart({world->c}, world->prefix());
         QCOMPARE(world->errors, QByteArray());
         QCOMPARE(world->exitCode, 0);
         QCOMPARE(ProbeResult(world->c), QByteArray("C"));
-        QCOMPARE(LauncherSandbox::read(world->file("prefix/drive_c/windows/system32/wsock32.dll")),
+        QCOMPARE(LauncherSandbox::read(
+                     (world->system32(world->prefix()) + "/wsock32.dll").toStdString()),
                  world->library("C"));
         QCOMPARE(LauncherSandbox::read(syswow64.toStdString()), before32);
     }
 
+    // 16-bit programs load WINSOCK.DLL through Wine's 16-bit loader, which needs an override of
+    // its own: each gets its own library from syswow64, and neither reports Wine's own.
+    void sixteenBitApplicationsReadTheirOwnWinsock_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("One") << "One" << QByteArray("A16");
+        QTest::newRow("Two") << "Two" << QByteArray("B16");
+        QTest::newRow("One again") << "One" << QByteArray("A16");
+    }
+    void sixteenBitApplicationsReadTheirOwnWinsock() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, mark);
+        QVERIFY(world && world->furnished);
+        const QString program = name == "One" ? world->one : world->two;
+        ForgetResult(program);
+        quillstart({program});
+        QCOMPARE(world->errors, QByteArray());
+        QCOMPARE(world->exitCode, 0);
+        QCOMPARE(ProbeResult(program), mark);
+        QCOMPARE(LauncherSandbox::read(
+                     (world->syswow64(world->prefix()) + "/winsock.dll").toStdString()),
+                 world->library(mark));
+    }
+
+    // Web's entry has the Windows path "C:\APPS\WEB\WEB.EXE", which Wine resolves through the
+    // prefix's dosdevices without regard to case. Quillstart finds it written either way, swaps
+    // its pair into the folder that program sees and starts it, as does Wine's own form of a
+    // menu entry with `wine` replaced by `Quillstart`, started by the desktop's launcher.
+    void windowsPathReachesTheProgram_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("desktopEntry");
+        QTest::newRow("as registered") << "C:\\APPS\\WEB\\WEB.EXE" << false;
+        QTest::newRow("slashes, other case") << "c:/apps/web/web.exe" << false;
+        QTest::newRow("Wine's menu entry through gio launch") << "C:\\APPS\\WEB\\WEB.EXE" << true;
+    }
+    void windowsPathReachesTheProgram() {
+        QFETCH(QString, command);
+        QFETCH(bool, desktopEntry);
+        QVERIFY(world && world->furnished);
+        const QString syswow64 = world->syswow64(world->prefix()) + "/wsock32.dll";
+        WineWorld::plant(syswow64, world->library("A"));
+        ForgetResult(world->web);
+        if (desktopEntry) {
+            // As Wine writes it: the string's backslashes escaped, then those of the command.
+            QString exec = command;
+            exec.replace("\\", "\\\\\\\\");
+            const QString entry = world->path("Web.desktop");
+            LauncherSandbox::write(entry.toStdString(),
+                                   ("[Desktop Entry]\nType=Application\nName=Web\nExec=env "
+                                    "WINEPREFIX=\"" +
+                                    world->prefix() + "\" Quillstart " + exec + "\n")
+                                       .toUtf8());
+            QProcessEnvironment environment = world->wineEnvironment(world->prefix());
+            environment.remove("WINEPREFIX");
+            environment.insert("XDG_CONFIG_HOME", world->path("config"));
+            environment.insert("PATH", world->path("program") + ":/usr/bin:/bin");
+            QByteArray output;
+            QCOMPARE(RunTool("gio", {"launch", entry}, environment, &output), 0);
+            QCOMPARE(output, QByteArray());
+        } else {
+            quillstart({command}, world->prefix());
+            QCOMPARE(world->errors, QByteArray());
+            QCOMPARE(world->exitCode, 0);
+        }
+        QCOMPARE(ProbeResult(world->web), QByteArray("W"));
+        QCOMPARE(LauncherSandbox::read(syswow64.toStdString()), world->library("W"));
+    }
+
+    // A batch file cannot tell its bitness; G's starts a 64-bit program, and its stored
+    // wsock32 is a 64-bit library, which says that system32 is the folder to go to.
+    void batchFileStartingA64BitProgramGetsItsLibraryInSystem32() {
+        QVERIFY(world && world->furnished);
+        WineWorld::plant(world->system32(world->prefix()) + "/wsock32.dll", world->library("C"));
+        const QString syswow64 = world->syswow64(world->prefix()) + "/wsock32.dll";
+        const QByteArray before32 = LauncherSandbox::read(syswow64.toStdString());
+        ForgetResult(world->g);
+        quillstart({world->g});
+        QCOMPARE(world->errors, QByteArray());
+        QCOMPARE(world->exitCode, 0);
+        QCOMPARE(ProbeResult(world->g), QByteArray("G"));
+        QCOMPARE(LauncherSandbox::read(
+                     (world->system32(world->prefix()) + "/wsock32.dll").toStdString()),
+                 world->library("G"));
+        QCOMPARE(LauncherSandbox::read(syswow64.toStdString()), before32);
+    }
+
     // The old program's own prefix cannot run 32-bit programs, though $WINEPREFIX could: it is
-    // refused with the message, which also says that Wine was not started, and its library went
-    // to its own prefix's system32.
+    // refused with the message, which also says that Wine was not started, and since its
+    // libraries would go where no program can load them, no System folder changes.
     void thirtyTwoBitProgramWithout32BitSupportIsRefused() {
-        QVERIFY(world);
+        QVERIFY(world && world->furnished);
+        const QString copy = world->path("copy");
+        const QByteArray before =
+            world->systemFolders(copy) + world->systemFolders(world->prefix());
         ForgetResult(world->old);
         quillstart({world->old}, world->prefix());
         QCOMPARE(world->errors, LauncherSandbox::Shown({LauncherMessage::CommandDoesntExsist}));
         QCOMPARE(world->exitCode, 1);
-        // Its system32 holds no 16-bit winsock.dll, so the swap adds one under the usual name.
-        QCOMPARE(LauncherSandbox::read(world->file("copy/drive_c/windows/system32/Winsock.dll")),
-                 QByteArray("winsock of D"));
+        QCOMPARE(world->systemFolders(copy) + world->systemFolders(world->prefix()), before);
+        QVERIFY(!QFile::exists(QFileInfo(world->old).path() + "/result.txt"));
     }
 
     // The override lives in Quillstart's start alone: the same probes started by Wine directly
     // get Wine's built-in library, although their own lies in the folder they read.
     void withoutOurOverrideWineLoadsItsOwn_data() {
-        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("systemFolder");
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QByteArray>("builtin");
         QTest::newRow("32-bit") << "A"
-                                << "syswow64";
+                                << "syswow64"
+                                << "wsock32.dll" << QByteArray("builtin");
         QTest::newRow("64-bit") << "C"
-                                << "system32";
+                                << "system32"
+                                << "wsock32.dll" << QByteArray("builtin");
+        QTest::newRow("16-bit") << "One"
+                                << "syswow64"
+                                << "winsock.dll" << QByteArray("WinSock 2.0");
     }
     void withoutOurOverrideWineLoadsItsOwn() {
-        QFETCH(QString, mark);
+        QFETCH(QString, name);
         QFETCH(QString, systemFolder);
-        QVERIFY(world);
-        const QString program = mark == "A" ? world->a : world->c;
+        QFETCH(QString, library);
+        QFETCH(QByteArray, builtin);
+        QVERIFY(world && world->furnished);
+        const QString program = name == "A" ? world->a : name == "C" ? world->c : world->one;
+        const QString mark = name == "One" ? "A16" : name;
         quillstart({"/N", program}, world->prefix());
         QCOMPARE(world->exitCode, 0);
-        QCOMPARE(LauncherSandbox::read(
-                     world->file("prefix/drive_c/windows/" + systemFolder + "/wsock32.dll")),
-                 world->library(mark));
+        QCOMPARE(
+            LauncherSandbox::read(
+                (world->windows(world->prefix()) + systemFolder + "/" + library).toStdString()),
+            world->library(mark));
 
         ForgetResult(program);
         QProcessEnvironment environment = world->wineEnvironment(world->prefix());
         environment.remove("WINEDLLOVERRIDES");
         QByteArray output;
         QCOMPARE(RunTool("wine", {program}, environment, &output, QFileInfo(program).path()), 0);
-        QCOMPARE(ProbeResult(program), QByteArray("builtin"));
+        QCOMPARE(ProbeResult(program), builtin);
     }
 };
 

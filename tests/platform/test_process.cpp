@@ -36,8 +36,11 @@ bool NothingRecorded(const QString& file) {
 
 // A stand-in wine in bin/ that records, one per line, its arguments and then WINEDLLOVERRIDES.
 struct WineBox : Sandbox {
-    // PATH holds the stand-in alone, so that the real wine is never reached.
-    WineBox() : path_("PATH", path("bin").toLocal8Bit()) {
+    // PATH holds the stand-in alone, so that the real wine is never reached, and the prefix is
+    // the sandbox's.
+    WineBox()
+        : path_("PATH", path("bin").toLocal8Bit()),
+          winePrefix_("WINEPREFIX", path("prefix").toLocal8Bit()) {
         QVERIFY(AdoptDescendants());
         QDir().mkpath(path("bin"));
         WriteScript(path("bin/wine"), recorder("wine"));
@@ -61,6 +64,7 @@ struct WineBox : Sandbox {
     }
 
     ScopedVariable path_;
+    ScopedVariable winePrefix_;
 };
 
 } // namespace
@@ -180,6 +184,43 @@ class TestProcess : public QObject {
         QCOMPARE(qgetenv("WINEDLLOVERRIDES"), userOverrides);
     }
 
+    // A 16-bit program reaches the System folder's winsock.dll only through an override of its
+    // own, which is given while that folder holds a 16-bit library, and never for Wine's
+    // placeholder file or none. A drive-letter program is given to wine resolved.
+    void sixteenBitWinsockOverride_data() {
+        QTest::addColumn<QByteArray>("winsock");
+        QTest::addColumn<QByteArray>("overrides");
+        const QByteArray ours = "winsock,wsock32=n,b";
+        QTest::newRow("a 16-bit winsock.dll")
+            << WindowsProgram(0).replace(0x40, 2, "NE") << ours + ";winsock.dll16=n";
+        // As Wine writes it: its mark in the DOS header, the NE header after it.
+        QByteArray placeholder(0x80, '\0');
+        placeholder.replace(0, 2, "MZ").replace(0x3c, 1, "\x60");
+        placeholder.replace(0x40, 20, "Wine placeholder DLL").replace(0x60, 2, "NE");
+        QTest::newRow("Wine's placeholder") << placeholder << ours;
+        QTest::newRow("a 32-bit winsock.dll") << WindowsProgram(0x014c) << ours;
+        QTest::newRow("no winsock.dll") << QByteArray() << ours;
+    }
+    void sixteenBitWinsockOverride() {
+        QFETCH(QByteArray, winsock);
+        QFETCH(QByteArray, overrides);
+        WineBox box;
+        box.prefix(true);
+        QDir().mkpath(box.path("prefix/drive_c/APPS"));
+        QDir().mkpath(box.path("prefix/dosdevices"));
+        QVERIFY(QFile::link("../drive_c", box.path("prefix/dosdevices/c:")));
+        if (!winsock.isEmpty())
+            Sandbox::write(box.file("prefix/drive_c/windows/syswow64/winsock.dll"), winsock);
+        Sandbox::write(box.file("prefix/drive_c/APPS/app.exe"),
+                       WindowsProgram(0).replace(0x40, 2, "NE"));
+        const ScopedVariable winePrefix("WINEPREFIX", box.path("prefix").toLocal8Bit());
+        const ScopedVariable user("WINEDLLOVERRIDES", QByteArray());
+        QCOMPARE(Shell("C:\\apps\\APP.EXE"), 0);
+        QCOMPARE(
+            box.recorded("wine"),
+            (QList<QByteArray>{box.path("prefix/drive_c/APPS/app.exe").toLocal8Bit(), overrides}));
+    }
+
     // A native program is started itself, with the environment as it is.
     void nativeProgramStartsDirectly() {
         WineBox box;
@@ -210,6 +251,8 @@ class TestProcess : public QObject {
         QTest::newRow("32-bit, 32-bit support") << quint16(0x014c) << "both" << 0;
         QTest::newRow("32-bit, no prefix yet") << quint16(0x014c) << "none" << 0;
         QTest::newRow("64-bit, 64-bit Wine alone") << quint16(0x8664) << "64" << 0;
+        QTest::newRow("16-bit, 64-bit Wine alone") << quint16(0) << "64" << int(ErrPathFileAccess);
+        QTest::newRow("16-bit, 32-bit support") << quint16(0) << "both" << 0;
     }
     void thirtyTwoBitProgram() {
         QFETCH(quint16, machine);
@@ -219,7 +262,9 @@ class TestProcess : public QObject {
         if (prefix != "none")
             box.prefix(prefix == "both");
         const ScopedVariable winePrefix("WINEPREFIX", box.path("prefix").toLocal8Bit());
-        Sandbox::write(box.file("app.exe"), WindowsProgram(machine));
+        const QByteArray program =
+            machine != 0 ? WindowsProgram(machine) : WindowsProgram(0).replace(0x40, 2, "NE");
+        Sandbox::write(box.file("app.exe"), program);
         QCOMPARE(Shell(box.file("app.exe")), error);
         if (error == 0)
             QCOMPARE(box.recorded("wine").value(0), box.path("app.exe").toLocal8Bit());

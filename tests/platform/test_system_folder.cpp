@@ -94,6 +94,9 @@ class TestSystemFolder : public QObject {
                                 << int(ProgramKind::Windows64Bit);
         QTest::newRow("PE header far in")
             << "app.exe" << farHeader << int(ProgramKind::Windows64Bit);
+        QTest::newRow("16-bit") << "APP.EXE"
+                                << WindowsProgram(0).replace(0x40, 4, QByteArray("NE\x05\x0a"))
+                                << int(ProgramKind::Windows16Bit);
         QTest::newRow("another machine") << "app.exe" << WindowsProgram(0xaa64) << windows;
         QTest::newRow("no PE header") << "app.exe" << QByteArray("MZ, and then nothing") << windows;
         QTest::newRow("shorter than its header")

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The Wine prefix: $WINEPREFIX, or ~/.wine when that is unset. Wine refuses a WINEPREFIX that is
+// set but empty or relative, so such a prefix gives empty text, as does a missing home.
+std::string WinePrefix();
+
+// A path that begins with a drive letter and a separator ("C:\APPS\WEB.EXE", "c:/apps/web.exe").
+bool IsDrivePath(std::string_view path);
+
+// The path as Wine opens it. A drive-letter path goes through the drive's link in the Wine
+// prefix's dosdevices folder (WinePrefix), and each of its parts, separated by '\' or '/', names
+// the entry of that spelling or else one that differs only in case, as Wine matches them; a part
+// that no entry matches is kept as written, and so is the rest, so that a file yet to be made has
+// its path too. A drive that the prefix does not map gives empty text. Any other path is given
+// unchanged.
+std::string NativePath(const std::string& path);
+
+} // namespace platform
