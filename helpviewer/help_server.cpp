@@ -40,21 +40,19 @@ bool MadeRuntimeFolder(const std::string& folder) {
     return platform::RuntimeFolderIsOurs(folder);
 }
 
-int ListenOn(const std::string& path) {
+platform::Descriptor ListenOn(const std::string& path) {
     sockaddr_un address{};
     if (path.size() >= sizeof address.sun_path)
-        return -1;
+        return {};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    platform::Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket.IsOpen())
+        return {};
+    if (::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.c_str(), 0600) != 0 || ::listen(socket.Get(), SOMAXCONN) != 0)
+        return {};
+    return socket;
 }
 
 bool OutOfResources(int error) {
@@ -68,12 +66,10 @@ HelpServer::HelpServer(Handler handler) : handler_(std::move(handler)) {}
 HelpServer::~HelpServer() {
     while (!connections_.empty())
         Drop(connections_.begin());
-    if (listener_ >= 0) {
-        ::close(listener_);
+    if (listener_.IsOpen()) {
+        listener_.Reset();
         ::unlink(platform::HelpSocketFile().c_str());
     }
-    if (lock_ >= 0)
-        ::close(lock_);
 }
 
 bool HelpServer::Listen() {
@@ -81,11 +77,11 @@ bool HelpServer::Listen() {
     if (HelpViewerAnswers() || !MadeRuntimeFolder(platform::HelpRuntimeFolder()))
         return false;
     // Two viewers started at once: the lock lets one through; the other finds it answering.
-    lock_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock_ < 0)
+    lock_.Reset(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!lock_.IsOpen())
         return false;
     const QDeadlineTimer deadline(kLockWaitMs);
-    while (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+    while (::flock(lock_.Get(), LOCK_EX | LOCK_NB) != 0) {
         if (deadline.hasExpired() || HelpViewerAnswers())
             return false;
         QThread::msleep(kRetryMs);
@@ -95,31 +91,30 @@ bool HelpServer::Listen() {
     // With the lock held, a socket left there belongs to a viewer that ended without removing it.
     ::unlink(path.c_str());
     listener_ = ListenOn(path);
-    if (listener_ < 0) {
-        ::close(lock_);
-        lock_ = -1;
+    if (!listener_.IsOpen()) {
+        lock_.Reset();
         return false;
     }
     if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0)
         most_ = std::clamp<size_t>(files.rlim_cur / 4, 1, kMostConnections);
-    accepting_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    accepting_ = new QSocketNotifier(listener_.Get(), QSocketNotifier::Read, this);
     connect(accepting_, &QSocketNotifier::activated, this, &HelpServer::Accept);
     return true;
 }
 
 void HelpServer::Accept() {
     for (;;) {
-        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        platform::Descriptor socket(
+            ::accept4(listener_.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         // Another user's call is not taken, however she reached the socket.
-        if (fd >= 0 && !platform::PeerIsUser(fd)) {
-            ::close(fd);
+        if (socket.IsOpen() && !platform::PeerIsUser(socket.Get()))
             continue;
-        }
-        if (fd >= 0) {
+        if (socket.IsOpen()) {
             if (connections_.size() >= most_)
                 Drop(connections_.begin());
-            auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-            const auto connection = connections_.insert(connections_.end(), {fd, notifier, {}});
+            auto* notifier = new QSocketNotifier(socket.Get(), QSocketNotifier::Read, this);
+            const auto connection = connections_.emplace(
+                connections_.end(), Connection{std::move(socket), notifier, {}});
             connect(notifier, &QSocketNotifier::activated, this,
                     [this, connection] { Read(connection); });
             // A caller's call is usually there with the connection.
@@ -142,7 +137,7 @@ void HelpServer::Accept() {
         }
         accepting_->setEnabled(false);
         QTimer::singleShot(kAcceptRetryMs, this, [this] {
-            if (listener_ >= 0)
+            if (listener_.IsOpen())
                 accepting_->setEnabled(true);
         });
         return;
@@ -152,7 +147,7 @@ void HelpServer::Accept() {
 void HelpServer::Read(Connections::iterator connection) {
     char piece[kPieceSize];
     for (int pieces = 0; pieces < kPiecesAtATime; ++pieces) {
-        const ssize_t got = ::recv(connection->fd, piece, sizeof piece, 0);
+        const ssize_t got = ::recv(connection->socket.Get(), piece, sizeof piece, 0);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -168,8 +163,8 @@ void HelpServer::Read(Connections::iterator connection) {
             const std::string answer = platform::EncodeHelpAnswer(
                 {QCoreApplication::applicationPid(), shown.toStdU16String()});
             // An answer is small; a caller that lets them pile up unread is let go.
-            if (::send(connection->fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
-                static_cast<ssize_t>(answer.size())) {
+            if (::send(connection->socket.Get(), answer.data(), answer.size(),
+                       MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(answer.size())) {
                 Drop(connection);
                 return;
             }
@@ -185,17 +180,14 @@ void HelpServer::Drop(Connections::iterator connection) {
     // The notifier may be the one whose signal is being handled.
     connection->notifier->setEnabled(false);
     connection->notifier->deleteLater();
-    ::close(connection->fd);
     connections_.erase(connection);
 }
 
 void HelpServer::Stop() {
     accepting_->setEnabled(false);
-    ::close(listener_);
-    listener_ = -1;
+    listener_.Reset();
     ::unlink(platform::HelpSocketFile().c_str());
-    ::close(lock_);
-    lock_ = -1;
+    lock_.Reset();
     emit stopped();
 }
 

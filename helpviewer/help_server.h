@@ -3,6 +3,7 @@
 // The viewer's side of the help socket (platform/help_socket.h; platform/gui/help_channel.h is
 // the callers' side).
 
+#include "platform/descriptor.h"
 #include "platform/gui/common_dialog.h"
 #include "platform/help_socket.h"
 
@@ -41,7 +42,7 @@ class HelpServer : public QObject {
 
   private:
     struct Connection {
-        int fd;
+        platform::Descriptor socket;
         QSocketNotifier* notifier;
         platform::HelpCallReader reader;
     };
@@ -53,8 +54,8 @@ class HelpServer : public QObject {
     void Stop();
 
     Handler handler_;
-    int listener_ = -1;
-    int lock_ = -1;
+    platform::Descriptor listener_;
+    platform::Descriptor lock_;
     size_t most_ = kMostConnections;
     QSocketNotifier* accepting_ = nullptr;
     // The oldest first.

@@ -34,15 +34,15 @@ std::string Absolute(const std::string& path) {
 
 // Hands the running viewer the file and its contents topic, as Quilldesk's Help, Contents does.
 bool HandOver(const std::string& helpFile) {
-    const int fd = platform::ConnectHelpSocket(kConnectWaitMs);
-    if (fd < 0)
+    const platform::Descriptor connection = platform::ConnectHelpSocket(kConnectWaitMs);
+    if (!connection.IsOpen())
         return false;
     bool answered = true;
     for (const int command : {platform::HELP_FORCEFILE, platform::HELP_CONTENTS})
-        answered = answered && platform::ExchangeHelpCall(
-                                   fd, {::getpid(), command, helpFile, {}, 0}, kReplyWaitMs)
-                                   .has_value();
-    ::close(fd);
+        answered = answered &&
+                   platform::ExchangeHelpCall(connection.Get(),
+                                              {::getpid(), command, helpFile, {}, 0}, kReplyWaitMs)
+                       .has_value();
     return answered;
 }
 

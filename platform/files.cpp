@@ -105,23 +105,23 @@ int ReplaceablePlace(const std::string& target, Links links, std::string& path) 
 
 // Creates a new file beside path under a name no other file has, the way mkstemp does: random
 // letters, and a new draw whenever the name is taken. Its mode is the usual 0666 less the umask.
-int CreateUniqueFile(const std::string& path, std::string& tempPath) {
+Descriptor CreateUniqueFile(const std::string& path, std::string& tempPath) {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     constexpr int kTries = 100;
     for (int tries = 0; tries < kTries; ++tries) {
         unsigned char draw[6];
         if (::getrandom(draw, sizeof draw, 0) != static_cast<ssize_t>(sizeof draw))
-            return -1;
+            return {};
         tempPath = path + ".~";
         for (unsigned char byte : draw)
             tempPath += kLetters[byte % (sizeof kLetters - 1)];
         tempPath += '~';
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        Descriptor file(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (file.IsOpen() || errno != EEXIST)
+            return file;
     }
-    return -1;
+    return {};
 }
 
 int WriteAll(int fd, std::string_view bytes) {
@@ -185,11 +185,9 @@ int PutInPlace(const std::string& tempPath, const std::string& path, bool replac
 // whole and in place, so a folder that cannot be opened or flushed costs only that: as SQLite
 // does, the replacement still counts as done.
 void FlushFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (opened.IsOpen())
+        ::fsync(opened.Get());
 }
 
 // Writes a new file beside the place, under a name no other file has, which fill(fd) fills; an
@@ -199,16 +197,17 @@ template <class Fill>
 int WriteBeside(const std::string& path, Fill fill, Flush flush, std::string& tempPath) {
     struct stat oldInfo {};
     const bool keepsMode = LstatPath(path, oldInfo) && !S_ISLNK(oldInfo.st_mode);
-    const int out = CreateUniqueFile(path, tempPath);
-    if (out < 0) {
+    Descriptor out = CreateUniqueFile(path, tempPath);
+    if (!out.IsOpen()) {
         tempPath.clear();
         return ErrorFromErrno(errno);
     }
-    int error =
-        keepsMode && ::fchmod(out, oldInfo.st_mode & 0777) != 0 ? ErrorFromErrno(errno) : fill(out);
-    if (error == ErrNone && flush == Flush::ToDisk && ::fsync(out) != 0)
+    int error = keepsMode && ::fchmod(out.Get(), oldInfo.st_mode & 0777) != 0
+                    ? ErrorFromErrno(errno)
+                    : fill(out.Get());
+    if (error == ErrNone && flush == Flush::ToDisk && ::fsync(out.Get()) != 0)
         error = ErrorFromErrno(errno);
-    if (::close(out) != 0 && error == ErrNone)
+    if (out.Close() != 0 && error == ErrNone)
         error = ErrorFromErrno(errno);
     if (error != ErrNone) {
         ::unlink(tempPath.c_str());
@@ -237,32 +236,30 @@ template <class Fill> int ReplaceWith(const std::string& path, Fill fill, Flush 
 // Opens the source of a copy. Only regular files are copied: a pipe would block the open or the
 // read, and a device might never end. The second check, after the open, covers a source changed
 // meanwhile.
-int OpenSource(const std::string& source, int& in) {
+int OpenSource(const std::string& source, Descriptor& in) {
     struct stat sourceStat {};
     if (!StatPath(source, sourceStat))
         return source.empty() || errno == ENOENT ? ErrFileNotFound : ErrorFromErrno(errno);
     if (!S_ISREG(sourceStat.st_mode))
         return ErrFileNotFound;
-    in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0)
+    in.Reset(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!in.IsOpen())
         return errno == ENOENT ? ErrFileNotFound : ErrorFromErrno(errno);
     struct stat sourceInfo {};
-    if (::fstat(in, &sourceInfo) == 0 && S_ISREG(sourceInfo.st_mode))
+    if (::fstat(in.Get(), &sourceInfo) == 0 && S_ISREG(sourceInfo.st_mode))
         return ErrNone;
-    ::close(in);
+    in.Reset();
     return ErrFileNotFound;
 }
 
 // Copies the source into a new file beside a place ReplaceablePlace gave.
 int CopyBeside(const std::string& source, const std::string& path, Flush flush,
                std::string& tempPath) {
-    int in = -1;
+    Descriptor in;
     if (const int error = OpenSource(source, in); error != ErrNone)
         return error;
-    const int error = WriteBeside(
-        path, [in](int out) { return CopyAll(in, out); }, flush, tempPath);
-    ::close(in);
-    return error;
+    return WriteBeside(
+        path, [&in](int out) { return CopyAll(in.Get(), out); }, flush, tempPath);
 }
 
 } // namespace
@@ -300,13 +297,11 @@ int FileCopy(const std::string& source, const std::string& target, Flush flush, 
     std::string path;
     if (const int error = ReplaceablePlace(target, links, path); error != ErrNone)
         return error;
-    int in = -1;
+    Descriptor in;
     if (const int error = OpenSource(source, in); error != ErrNone)
         return error;
-    const int error = ReplaceWith(
-        path, [in](int out) { return CopyAll(in, out); }, flush);
-    ::close(in);
-    return error;
+    return ReplaceWith(
+        path, [&in](int out) { return CopyAll(in.Get(), out); }, flush);
 }
 
 int WriteFileReplacing(const std::string& target, const std::string& bytes, Flush flush) {
@@ -333,12 +328,11 @@ struct PendingChange {
 
 // Moves the file out of its place to a name no other file has, beside it.
 int MoveAside(PendingChange& change) {
-    const int placeholder = CreateUniqueFile(change.path, change.oldFile);
-    if (placeholder < 0) {
+    // Only the placeholder's name is wanted: it is closed at once.
+    if (!CreateUniqueFile(change.path, change.oldFile).IsOpen()) {
         change.oldFile.clear();
         return ErrorFromErrno(errno);
     }
-    ::close(placeholder);
     if (::rename(change.path.c_str(), change.oldFile.c_str()) != 0) {
         const int error = ErrorFromErrno(errno);
         ::unlink(change.oldFile.c_str());
@@ -497,15 +491,15 @@ LockWait WaitForLock(int fd, std::chrono::milliseconds bound) {
         bool done = false;
         bool locked = false;
     };
-    const int waitFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (waitFd < 0)
+    Descriptor waitFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!waitFd.IsOpen())
         return LockWait::Unlockable;
     const auto wait = std::make_shared<Wait>();
-    std::thread([wait, waitFd] {
+    std::thread([wait, waitFd = std::move(waitFd)]() mutable {
         int result = 0;
-        while ((result = ::flock(waitFd, LOCK_EX)) != 0 && errno == EINTR) {
+        while ((result = ::flock(waitFd.Get(), LOCK_EX)) != 0 && errno == EINTR) {
         }
-        ::close(waitFd);
+        waitFd.Reset();
         const std::lock_guard guard(wait->mutex);
         wait->done = true;
         wait->locked = result == 0;
@@ -520,22 +514,16 @@ LockWait WaitForLock(int fd, std::chrono::milliseconds bound) {
 } // namespace
 
 FolderLock::FolderLock(const std::string& folder)
-    : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+    : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (!folder_.IsOpen() || ::flock(folder_.Get(), LOCK_EX | LOCK_NB) == 0)
         return;
     const LockWait wait = errno == EWOULDBLOCK || errno == EINTR
-                              ? WaitForLock(fd_, std::chrono::milliseconds(kWaitMs))
+                              ? WaitForLock(folder_.Get(), std::chrono::milliseconds(kWaitMs))
                               : LockWait::Unlockable;
     if (wait == LockWait::Held)
         return;
     waitRanOut_ = wait == LockWait::RanOut;
-    ::close(fd_);
-    fd_ = -1;
-}
-
-FolderLock::~FolderLock() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    folder_.Reset();
 }
 
 int ChDir(const std::string& path) {

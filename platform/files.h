@@ -1,5 +1,7 @@
 #pragma once
 
+#include "descriptor.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,14 +76,13 @@ class FolderLock {
     static constexpr int kWaitMs = 5000;
 
     explicit FolderLock(const std::string& folder);
-    ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
     bool WaitRanOut() const { return waitRanOut_; }
 
   private:
-    int fd_;
+    Descriptor folder_;
     bool waitRanOut_ = false;
 };
 

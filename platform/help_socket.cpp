@@ -180,25 +180,23 @@ std::optional<HelpMessage> HelpCallReader::Next() {
     return request;
 }
 
-int ConnectHelpSocket(int timeoutMs) {
+Descriptor ConnectHelpSocket(int timeoutMs) {
     const std::string path = HelpSocketFile();
     sockaddr_un address{};
     if (path.size() >= sizeof address.sun_path || !RuntimeFolderIsOurs(HelpRuntimeFolder()))
-        return -1;
+        return {};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
+    Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket.IsOpen())
+        return {};
     // A viewer whose queue of connections is full makes the connect wait as long as this.
     const timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        !PeerIsUser(fd)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        !PeerIsUser(socket.Get()))
+        return {};
+    return socket;
 }
 
 std::optional<HelpAnswer> ExchangeHelpCall(int fd, const HelpMessage& request, int timeoutMs) {

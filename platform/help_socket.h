@@ -10,6 +10,8 @@
 // bytes, 0xffffffff for none) and the context; an answer is the viewer's pid and what it shows
 // (a 32-bit length in bytes and UTF-16 text).
 
+#include "descriptor.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -78,10 +80,10 @@ class HelpCallReader {
     bool refused_ = false;
 };
 
-// Connects to the viewer's socket; gives the open descriptor, or -1 when no viewer of the user's
+// Connects to the viewer's socket; gives the open descriptor, or none when no viewer of the user's
 // listens there (or the runtime folder is not the user's). Reads and writes on it give up after
 // the timeout.
-int ConnectHelpSocket(int timeoutMs);
+Descriptor ConnectHelpSocket(int timeoutMs);
 // Sends the call and waits up to the timeout for its answer.
 std::optional<HelpAnswer> ExchangeHelpCall(int fd, const HelpMessage& request, int timeoutMs);
 

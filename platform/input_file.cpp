@@ -4,38 +4,33 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
 InputFile::InputFile(const std::string& path) {
     // Not blocking on open: a pipe put where a file should be is refused, not waited for.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen()) {
         failure_ = errno == ENOENT || errno == ENOTDIR ? InputFailure::Missing
                    : errno == ENXIO                    ? InputFailure::NotRegularFile
                                                        : InputFailure::CannotOpen;
         return;
     }
     struct stat info {};
-    const bool stated = ::fstat(fd, &info) == 0;
+    const bool stated = ::fstat(file.Get(), &info) == 0;
     if (!stated || !S_ISREG(info.st_mode)) {
         failure_ = stated ? InputFailure::NotRegularFile : InputFailure::CannotOpen;
-        ::close(fd);
         return;
     }
-    fd_ = fd;
+    file_ = std::move(file);
     size_ = info.st_size;
-}
-
-InputFile::~InputFile() {
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 ssize_t InputFile::Read(char* buffer, size_t size) {
     size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(fd_, buffer + done, size - done);
+        const ssize_t got = ::read(file_.Get(), buffer + done, size - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "descriptor.h"
+
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
@@ -18,12 +20,11 @@ enum class InputFailure {
 class InputFile {
   public:
     explicit InputFile(const std::string& path);
-    ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
     // False when the file is missing, cannot be opened or is not a regular file.
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.IsOpen(); }
     InputFailure Failure() const { return failure_; }
     // Its size when it was opened.
     off_t Size() const { return size_; }
@@ -32,7 +33,7 @@ class InputFile {
     ssize_t Read(char* buffer, size_t size);
 
   private:
-    int fd_ = -1;
+    Descriptor file_;
     off_t size_ = 0;
     InputFailure failure_ = InputFailure::None;
 };

@@ -1,5 +1,6 @@
 #include "process.h"
 
+#include "descriptor.h"
 #include "errors.h"
 #include "files.h"
 #include "system_folder.h"
@@ -209,12 +210,11 @@ int Shell(const WinePlace& place, const std::vector<std::string>& arguments) {
 
 bool ProcessEnded(long pid) {
     const std::string statPath = "/proc/" + std::to_string(pid) + "/stat";
-    const int fd = ::open(statPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const Descriptor file(::open(statPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.IsOpen())
         return ::kill(static_cast<pid_t>(pid), 0) != 0;
     char line[512];
-    const ssize_t length = ::read(fd, line, sizeof line);
-    ::close(fd);
+    const ssize_t length = ::read(file.Get(), line, sizeof line);
     // The state follows the name, which is in parentheses and may itself hold one.
     const std::string_view stat(line, length > 0 ? static_cast<size_t>(length) : 0);
     const size_t nameEnd = stat.rfind(')');

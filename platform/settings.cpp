@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "descriptor.h"
 #include "errors.h"
 #include "files.h"
 #include "ini.h"
@@ -64,12 +65,10 @@ template <typename Take> bool ReadLines(int fd, Take take) {
 // Reads the settings file, handing its lines to take; a missing file has none. False when the
 // file is there but cannot be read whole.
 template <typename Take> bool ReadSettingsFile(const std::string& path, Take take) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen())
         return errno == ENOENT || errno == ENOTDIR;
-    const bool read = ReadLines(fd, take);
-    ::close(fd);
-    return read;
+    return ReadLines(file.Get(), take);
 }
 
 } // namespace

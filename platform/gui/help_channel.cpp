@@ -22,22 +22,6 @@ constexpr int kReplyWaitMs = 10000;
 constexpr int kConnectWaitMs = 1000;
 constexpr int kRetryMs = 20;
 
-// The socket's descriptor, closed when it goes.
-class Connection {
-  public:
-    explicit Connection(int fd) : fd_(fd) {}
-    ~Connection() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 // The viewer started: gives its pid, or 0 when it could not be started.
 qint64 StartViewer() {
     QProcess viewer;
@@ -50,25 +34,25 @@ qint64 StartViewer() {
     return viewer.startDetached(&pid) ? pid : 0;
 }
 
-// The connection's descriptor, or -1.
-int ConnectOrStart(int command) {
-    if (const int fd = ConnectHelpSocket(kConnectWaitMs); fd >= 0)
-        return fd;
+// The connection, or none.
+Descriptor ConnectOrStart(int command) {
+    if (Descriptor connection = ConnectHelpSocket(kConnectWaitMs); connection.IsOpen())
+        return connection;
     // Quitting a viewer that does not run would only start one.
     if (command == HELP_QUIT)
-        return -1;
+        return {};
     const qint64 viewer = StartViewer();
     if (viewer == 0)
-        return -1;
+        return {};
     const QDeadlineTimer deadline(kStartWaitMs);
     for (;;) {
-        if (const int fd = ConnectHelpSocket(kConnectWaitMs); fd >= 0)
-            return fd;
+        if (Descriptor connection = ConnectHelpSocket(kConnectWaitMs); connection.IsOpen())
+            return connection;
         // A viewer that found another one serving has ended too: one last try reaches that one.
         if (ProcessEnded(viewer))
             return ConnectHelpSocket(kConnectWaitMs);
         if (deadline.hasExpired())
-            return -1;
+            return {};
         QThread::msleep(kRetryMs);
     }
 }
@@ -86,7 +70,7 @@ QString HelpSocketPath() {
 }
 
 bool HelpViewerAnswers() {
-    return Connection(ConnectHelpSocket(kConnectWaitMs)).fd() >= 0;
+    return ConnectHelpSocket(kConnectWaitMs).IsOpen();
 }
 
 QString HelpViewerProgram() {
@@ -94,11 +78,11 @@ QString HelpViewerProgram() {
 }
 
 std::optional<ViewerReply> SendHelpCall(const HelpCall& call) {
-    const Connection connection(ConnectOrStart(call.command));
-    if (connection.fd() < 0)
+    const Descriptor connection = ConnectOrStart(call.command);
+    if (!connection.IsOpen())
         return std::nullopt;
     const std::optional<HelpAnswer> answer =
-        ExchangeHelpCall(connection.fd(),
+        ExchangeHelpCall(connection.Get(),
                          {QCoreApplication::applicationPid(), call.command,
                           WithFolder(call.helpFile), call.key, call.context},
                          kReplyWaitMs);

@@ -51,14 +51,10 @@ void LeaveStaleSocket(const QString& path) {
 struct SilentCallers {
     explicit SilentCallers(int count) {
         for (int i = 0; i < count; ++i)
-            if (const int fd = ConnectHelpSocket(1000); fd >= 0)
-                fds.push_back(fd);
+            if (platform::Descriptor connection = ConnectHelpSocket(1000); connection.IsOpen())
+                fds.push_back(std::move(connection));
     }
-    ~SilentCallers() {
-        for (const int fd : fds)
-            ::close(fd);
-    }
-    std::vector<int> fds;
+    std::vector<platform::Descriptor> fds;
 };
 
 // Sends the bytes until the viewer drops the connection or all are sent; true when it dropped it.
@@ -539,13 +535,13 @@ class TestHelpViewer : public QObject {
         QFETCH(QByteArray, start);
         const auto opened = SendHelpCall(Call(HELP_CONTENTS));
         QVERIFY(opened);
-        const int fd = ConnectHelpSocket(1000);
-        QVERIFY(fd >= 0);
+        platform::Descriptor connection = ConnectHelpSocket(1000);
+        QVERIFY(connection.IsOpen());
         // The rest follows, up to 4 MB.
         std::string bytes = start.toStdString();
         bytes.append(4 * 1024 * 1024, 'a');
-        QVERIFY(DroppedWhileSending(fd, bytes));
-        ::close(fd);
+        QVERIFY(DroppedWhileSending(connection.Get(), bytes));
+        connection.Reset();
         const auto after = SendHelpCall(Call(HELP_CONTEXT, 5));
         QVERIFY(after);
         QCOMPARE(after->viewerPid, opened->viewerPid);

@@ -1,6 +1,7 @@
 // The file stand-ins: numbered errors, the read-only rule, copying and replacing a file, and
 // comparing two files.
 
+#include "platform/descriptor.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "sandbox.h"
@@ -32,6 +33,36 @@ class TestFiles : public QObject {
     Q_OBJECT
 
   private slots:
+    // One owner closes the descriptor, once: a move hands it on, and Release gives it up.
+    void descriptorHasOneOwner() {
+        const auto isOpen = [](int fd) { return ::fcntl(fd, F_GETFD) != -1; };
+        int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        {
+            platform::Descriptor first(fd);
+            platform::Descriptor second(std::move(first));
+            QVERIFY(!first.IsOpen());
+            QCOMPARE(second.Get(), fd);
+            platform::Descriptor third;
+            third = std::move(second);
+            QVERIFY(!second.IsOpen());
+            QVERIFY(isOpen(fd));
+        }
+        QVERIFY(!isOpen(fd));
+
+        fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        {
+            platform::Descriptor held(fd);
+            QCOMPARE(held.Release(), fd);
+        }
+        QVERIFY(isOpen(fd));
+        platform::Descriptor again(fd);
+        QCOMPARE(again.Close(), 0);
+        QVERIFY(!again.IsOpen());
+        QVERIFY(!isOpen(fd));
+        QCOMPARE(again.Close(), 0);
+    }
+
     void readOnlyRule() {
         Sandbox sandbox;
         const std::string file = sandbox.file("system/Winsock.dll");
