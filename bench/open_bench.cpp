@@ -58,7 +58,7 @@ std::string WithLineEnds(const std::string& path, const char* lineEnd, const cha
 double OpenOnce(const std::string& path) {
     QElapsedTimer timer;
     timer.start();
-    editor::ConfigCommand(QString::fromStdString(path));
+    editor::ConfigCommand(path);
     platform::SetMousePointer(platform::vbDefault);
     QCoreApplication::processEvents();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;

@@ -26,7 +26,7 @@ namespace {
 
 // One open through the document commands, until the shown window has painted.
 void Open(const char* path) {
-    editor::ConfigCommand(QString::fromLocal8Bit(path));
+    editor::ConfigCommand(path);
     platform::SetMousePointer(platform::vbDefault);
     QCoreApplication::processEvents();
 }

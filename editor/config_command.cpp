@@ -15,7 +15,9 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace editor {
 
@@ -25,9 +27,12 @@ using namespace platform::gui;
 
 namespace {
 
-bool Begins(const QString& command, const char* word) {
-    return command.left(static_cast<int>(std::strlen(word))).compare(word, Qt::CaseInsensitive) ==
-           0;
+// The words are ASCII: a path's bytes are compared, never turned into text.
+bool Begins(const std::string& command, std::string_view word) {
+    return command.size() >= word.size() &&
+           std::equal(word.begin(), word.end(), command.begin(), [](char w, char c) {
+               return w == std::toupper(static_cast<unsigned char>(c));
+           });
 }
 
 frmConfig* LoadSlotWindow(std::int16_t slot) {
@@ -40,7 +45,7 @@ frmConfig* LoadSlotWindow(std::int16_t slot) {
 }
 
 // Turns "DEFAULT" into the default file's path or into "OPEN"; false when the command ends.
-bool TakeDefault(QString& command) {
+bool TakeDefault(std::string& command) {
     std::string path = core::GetDefaultConfig();
     if (!FileExists(path)) {
         core::SaveDefaultConfig("");
@@ -55,7 +60,7 @@ bool TakeDefault(QString& command) {
         command = "OPEN";
         return true;
     }
-    command = FromAnsi(path);
+    command = path;
     return true;
 }
 
@@ -92,6 +97,10 @@ std::string WhyNotOpened(const core::ConfigReading& reading) {
     case core::VersionCheck::Failed:
         return "It could not be converted to the current version. " +
                ErrorDescription(reading.error);
+    case core::VersionCheck::Damaged:
+        return "Its first line is no configuration's header that this version of Quillet reads, "
+               "or, in the older version, an application's entry is not whole. Nothing in it was "
+               "changed, and it is not offered for conversion.";
     default:
         return ErrorDescription(reading.error);
     }
@@ -100,7 +109,9 @@ std::string WhyNotOpened(const core::ConfigReading& reading) {
 void TellReadFailed(const std::string& path, const core::ConfigReading& reading) {
     MsgBox("The configuration could not be opened:" + std::string(vbCrLf) + path + vbCrLf + vbCrLf +
                WhyNotOpened(reading),
-           vbOKOnly + vbExclamation, "Configuration Not Opened");
+           vbOKOnly + vbExclamation,
+           reading.gate == core::VersionCheck::Damaged ? "Configuration Damaged"
+                                                       : "Configuration Not Opened");
 }
 
 void TellCutShort(const std::string& path) {
@@ -161,25 +172,25 @@ void OpenConfig(const std::string& path) {
 
 } // namespace
 
-void ConfigCommand(const QString& word) {
+void ConfigCommand(const std::string& word) {
     SetMousePointer(vbHourglass);
-    QString command = word;
+    std::string command = word;
     if (Begins(command, "DEFAULT") && !TakeDefault(command))
         return;
     if (Begins(command, "OPEN")) {
         const std::string path = OpenFile("DAT");
-        if (FromAnsi(path).compare("STOP", Qt::CaseInsensitive) == 0) {
+        if (path.size() == 4 && Begins(path, "STOP")) {
             SetMousePointer(vbDefault);
             return;
         }
-        command = FromAnsi(path);
+        command = path;
     }
     if (Begins(command, "NEW"))
         NewConfig();
     else if (Begins(command, "SAVE"))
-        SaveConfig(CurrentSlot, command.mid(4, 2).compare("AS", Qt::CaseInsensitive) == 0);
+        SaveConfig(CurrentSlot, Begins(command, "SAVEAS"));
     else
-        OpenConfig(Ansi(command));
+        OpenConfig(command);
 }
 
 } // namespace editor

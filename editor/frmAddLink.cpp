@@ -131,7 +131,8 @@ void frmAddLink::BuildControls() {
 void frmAddLink::cmdAdd_Click() {
     const std::string name = Ansi(txtName->text());
     const std::string folder = LinkFolder(cmbWhere->currentIndex(), Ansi(txtGroups->text()));
-    const std::string arguments = Ansi(command_.text());
+    // The command's bytes, as the configuration holds them and Quillstart compares them.
+    const std::string arguments = AnsiText(command_);
     const std::string target = ProgramFile("Quillstart");
     if (CreateLink(target, arguments, name, folder) == "No") {
         SetMousePointer(vbDefault);

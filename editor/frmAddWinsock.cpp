@@ -1,6 +1,7 @@
 #include "frmAddWinsock.h"
 
 #include "core/winsock_store.h"
+#include "field_box.h"
 #include "frmAddLink.h"
 #include "manager/config_table.h"
 #include "manager/file_dialogs.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
-#include <QRegularExpressionValidator>
 
 namespace editor {
 
@@ -35,11 +35,6 @@ namespace {
 constexpr int kHelpTopic = 6;
 constexpr const char* kNotSavedTitle = "Application Not Saved";
 
-// A configuration file cannot carry a double quote or a line break in a field.
-bool FileCanCarry(const QString& text) {
-    return !text.contains('"') && !text.contains('\r') && !text.contains('\n');
-}
-
 template <class Control>
 Control* Place(Control* control, QWidget* parent, const char* name, QRect twips) {
     control->setParent(parent);
@@ -50,7 +45,8 @@ Control* Place(Control* control, QWidget* parent, const char* name, QRect twips)
 
 QLineEdit* AddBox(QWidget* page, const char* name, QRect twips, QLabel* label) {
     auto* box = Place(new QLineEdit, page, name, twips);
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression("[^\"\\r\\n]*"), box));
+    box->setValidator(new FieldValidator(box));
+    HoldWholeFields(*box);
     label->setBuddy(box);
     box->setAccessibleName(label->text().remove('&').remove(':'));
     return box;
@@ -233,11 +229,11 @@ bool frmAddWinsock::eventFilter(QObject* watched, QEvent* event) {
 
 void frmAddWinsock::cmdBrowse_Click(int index) {
     const Hourglass busy;
-    const QString chosen = FromAnsi(manager::OpenFile(index == 1 ? "EXE" : "DLL"));
+    const std::string chosen = manager::OpenFile(index == 1 ? "EXE" : "DLL");
     QLineEdit* const boxes[] = {txtCommand, txtWinsock, txtWsock32};
-    if (chosen.toUpper() != "STOP") {
-        if (FileCanCarry(chosen))
-            boxes[index - 1]->setText(chosen);
+    if (FromAnsi(chosen).toUpper() != "STOP") {
+        if (core::IsWritableField(chosen))
+            SetAnsiText(*boxes[index - 1], chosen);
         else
             MsgBox("The name of the file you chose holds a double quote or a line break, which a "
                    "configuration cannot keep. Please rename the file or choose another one.",

@@ -2,6 +2,7 @@
 
 #include "core/default_config.h"
 #include "core/winsock_store.h"
+#include "field_box.h"
 #include "frmAddWinsock.h"
 #include "manager/file_dialogs.h"
 #include "manager/help_commands.h"
@@ -52,12 +53,20 @@ QString WithoutAccessKey(QString text) {
     return text.remove('&').remove(':');
 }
 
-void TellWriteFailed(const std::string& path, int error) {
-    const std::string why =
-        error == ErrInvalidArgument
-            ? "A name, command or file name holds a double quote or a line break, which a "
-              "configuration file cannot hold."
-            : ErrorDescription(error);
+// Quillstart reads a record up to the bound: one past it would hide every later application.
+std::string WhyNotWritten(int error, core::Unwritable fault) {
+    if (error != ErrInvalidArgument)
+        return ErrorDescription(error);
+    if (fault == core::Unwritable::TooLong)
+        return "The configuration's name, or an application's name, command and file names "
+               "together, are longer than " +
+               std::to_string(core::kLongestRecord) +
+               " bytes, more than Quillstart reads of one application. Please shorten them.";
+    return "A name, command or file name holds a double quote or a line break, which a "
+           "configuration file cannot hold.";
+}
+
+void TellWriteFailed(const std::string& path, const std::string& why) {
     MsgBox("The configuration could not be saved as" + std::string(vbCrLf) + path + vbCrLf +
                vbCrLf + why + vbCrLf + vbCrLf +
                "Nothing was written, and the configuration keeps its changes.",
@@ -95,7 +104,7 @@ void SaveConfig(std::int16_t s, bool askForName) {
     const std::string name = AnsiText(*window->txtName);
     const std::vector<core::ApplicationEntry> entries = window->Entries(slot);
     if (const int error = core::WriteConfigFile(path, name, entries); error != ErrNone) {
-        TellWriteFailed(path, error);
+        TellWriteFailed(path, WhyNotWritten(error, core::WhatCannotBeWritten(name, entries)));
         return;
     }
     // Saved under another name, the old file still names the removed entries: their copies stay.
@@ -189,6 +198,7 @@ void frmConfig::BuildControls() {
 
     Label1->setText("&Configuration Name:");
     Label1->setBuddy(txtName);
+    HoldWholeFields(*txtName);
     txtName->setAccessibleName(WithoutAccessKey(Label1->text()));
     Label2->setText("Re&gistered Applications:");
     Label2->setBuddy(lstWinsocks);
@@ -300,7 +310,6 @@ std::vector<core::ApplicationEntry> frmConfig::Entries(const ConfigSlot& slot) c
     for (int i = 0; i < lstWinsocks->count(); ++i) {
         core::ApplicationEntry entry = SlotEntry(slot, static_cast<std::size_t>(i));
         entry.name = lstWinsocks->ansiText(i);
-        entry.storeId = core::FixedStoreId(entry.storeId);
         entries.push_back(std::move(entry));
     }
     return entries;

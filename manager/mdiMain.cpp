@@ -344,7 +344,7 @@ void mdiMain::LayoutTopBar() {
     Label1->move(TwipsToPixels(layout.titleLeft), TwipsToPixels(layout.titleTop));
 }
 
-void mdiMain::RunCommand(const QString& command) {
+void mdiMain::RunCommand(const std::string& command) {
     const platform::Hourglass busy;
     emit configCommand(command);
 }
@@ -355,14 +355,14 @@ void mdiMain::tbrMain_ButtonClick(QAction* button) {
         button->setEnabled(false);
         return;
     }
-    RunCommand(key);
+    RunCommand(key.toStdString());
 }
 
 void mdiMain::mnu_Config_Click(int index) {
     const QString word = ConfigWord(index);
     if (word.isEmpty())
         return;
-    RunCommand(word);
+    RunCommand(word.toStdString());
 }
 
 // The close question of each child runs without closing it, so one refusal keeps them all.

@@ -81,7 +81,7 @@ class mdiMain : public QMainWindow, public Shell {
     void mnu_Config_Click(int index);
     void mnu_Win_Click(int index);
     // Sends a document command to ConfigCommand between the hourglass and the default pointer.
-    void RunCommand(const QString& command) override;
+    void RunCommand(const std::string& command) override;
 
     platform::gui::CommonDialog& Dialog() override;
     QMdiArea& Area() override;
@@ -91,7 +91,7 @@ class mdiMain : public QMainWindow, public Shell {
 
   signals:
     // A document command for ConfigCommand, sent with the hourglass showing.
-    void configCommand(const QString& command);
+    void configCommand(const std::string& command);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

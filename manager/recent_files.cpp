@@ -179,7 +179,7 @@ void RecentFileClick(int k) {
         });
         LoadRecentFiles();
     }
-    BoundShell()->RunCommand(FromAnsi(path));
+    BoundShell()->RunCommand(path);
 }
 
 } // namespace manager

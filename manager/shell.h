@@ -24,8 +24,9 @@ class Shell {
     virtual QWidget& Window() = 0;
     // The height of the top bar above the area, in pixels.
     virtual int TopBarHeight() const = 0;
-    // Runs a document command between the hourglass and the default pointer, as a menu does.
-    virtual void RunCommand(const QString& command) = 0;
+    // Runs a document command between the hourglass and the default pointer, as a menu does: a
+    // word, or a configuration's path as the bytes that name the file.
+    virtual void RunCommand(const std::string& command) = 0;
     // Shows the recent files in the File menu: the path at index n in entry n + 1, none for an
     // empty path, and no list at all when the first is empty.
     virtual void ShowRecentFiles(const std::vector<std::string>& paths) = 0;

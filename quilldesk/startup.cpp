@@ -83,7 +83,7 @@ void Main(const StartUpWatcher& watcher) {
 
 void ConnectConfigCommand(mdiMain& main) {
     QObject::connect(&main, &mdiMain::configCommand, &main,
-                     [](const QString& command) { editor::ConfigCommand(command); });
+                     [](const std::string& command) { editor::ConfigCommand(command); });
 }
 
 } // namespace quilldesk

@@ -60,10 +60,12 @@ template <class Box> class DeskOf {
                platform::FileExists(box.storeFolder() + "/Wsock32." + storeId);
     }
 
-    static void run(const QString& command) {
+    static void run(const std::string& command) {
         editor::ConfigCommand(command);
         platform::SetMousePointer(platform::vbDefault);
     }
+    static void run(const char* command) { run(std::string(command)); }
+    static void run(const QString& command) { run(command.toStdString()); }
     static editor::frmConfig* window(int slot) { return editor::ConfigWindow(slot); }
     static editor::frmConfig* current() { return window(manager::CurrentSlot); }
     static manager::ConfigSlot& slot(int slot) { return manager::ConfigSlots[slot]; }

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -30,6 +31,9 @@ class Sandbox {
     ~Sandbox() {
         platform::OverrideProgramFolder({});
         platform::SetMsgBoxResponder({});
+        // Qt cannot name a file whose name is not UTF-8, so it would leave one behind.
+        std::error_code ignored;
+        std::filesystem::remove_all(dir.path().toStdString(), ignored);
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }

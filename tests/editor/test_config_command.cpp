@@ -1,6 +1,8 @@
 #include "config_windows.h"
+#include "manager/recent_files.h"
 #include "manager/window_commands.h"
 #include "platform/files.h"
+#include "platform/settings.h"
 #include "quilldesk/startup.h"
 #include "scripted_chooser.h"
 
@@ -468,6 +470,42 @@ class TestConfigCommand : public QObject {
         QCOMPARE(saved.entries,
                  std::vector<core::ApplicationEntry>({DeskFixture::Entry(kGruesse, "001")}));
         QCOMPARE(editor::ConfigCaption("C:\\CONFIGS\\Caf\xe9.dat"), QString::fromUtf8("Café.dat"));
+    }
+
+    // A path is the bytes that name the file, from the setting, the recent-file list or the
+    // open dialog to the open: one that is not UTF-8 is not re-encoded on the way, which would
+    // name no file.
+    void eightBitPathsReachTheOpen_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QByteArray>("fileName");
+        for (const char* from : {"Default", "recent file", "open dialog"}) {
+            QTest::addRow("%s, Windows-1252", from) << from << QByteArray("Caf\xe9.dat");
+            QTest::addRow("%s, UTF-8", from) << from << QByteArray("Caf\xc3\xa9.dat");
+        }
+    }
+    void eightBitPathsReachTheOpen() {
+        QFETCH(QString, from);
+        QFETCH(QByteArray, fileName);
+        const std::string path = w->box.file(".") + "/" + fileName.toStdString();
+        QCOMPARE(core::WriteConfigFile(path, "Caf\xe9", {DeskFixture::Entry(kGruesse, "001")}), 0);
+        ScriptedFileChooser chooser({ScriptedFileChooser::Choose(path)});
+        ScriptedMsgBox person;
+        if (from == "Default") {
+            DeskFixture::setDefault(path);
+            DeskFixture::run("DEFAULT");
+        } else if (from == "recent file") {
+            SaveSetting(kAppKey, "RecentFiles", "1", path);
+            RecentFileClick(1);
+        } else {
+            DeskFixture::run("OPEN");
+        }
+        QVERIFY(person.shown.empty());
+        editor::frmConfig* window = DeskFixture::current();
+        QVERIFY(window != nullptr);
+        QCOMPARE(DeskFixture::slot(CurrentSlot).FileName, path);
+        QCOMPARE(Items(window), QStringList{QString::fromUtf8("Grüße")});
+        QCOMPARE(GetSetting(kAppKey, "RecentFiles", "1", ""), path);
+        QCOMPARE(DeskFixture::defaultSetting(), from == "Default" ? path : "(missing)");
     }
 
     void aNameTheFormatCannotHoldIsNotSaved() {

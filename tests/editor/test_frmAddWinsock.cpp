@@ -586,6 +586,81 @@ class TestFrmAddWinsock : public QObject {
         QCOMPARE(items(window), QStringList{"Mail"});
     }
 
+    // The shortcut's Exec line gets the command's bytes as Browse chose them, which Quillstart
+    // then compares with the saved entry's. A command that is not UTF-8, which a desktop entry
+    // cannot carry, gets no shortcut rather than its UTF-8 spelling.
+    void theShortcutGetsTheCommandsBytes_data() {
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("UTF-8") << QByteArray("J\xc3\xb6rg.exe") << true;
+        QTest::newRow("Windows-1252") << QByteArray("J\xf6rg.exe") << false;
+    }
+    void theShortcutGetsTheCommandsBytes() {
+        QFETCH(QByteArray, program);
+        QFETCH(bool, made);
+        QDir().mkpath(w->box.path("data/applications"));
+        qputenv("XDG_DATA_HOME", w->box.path("data").toLocal8Bit());
+        QDir().mkpath(w->box.path("apps"));
+        const std::string command = w->box.file("apps") + "/" + program.toStdString();
+        Sandbox::write(command, "MZ");
+        frmConfig* window = newConfig();
+        frmAddWinsock* d = add(window);
+        {
+            ScriptedFileChooser chooser({ScriptedFileChooser::Choose(command)});
+            QTest::mouseClick(d->cmdBrowse(1), Qt::LeftButton);
+        }
+        d->txtName->setText("Run");
+        d->txtWinsock->setText(QString::fromStdString(source("winsock.dll", "ws")));
+        ShortcutPerson person([](frmAddLink& link) {
+            link.cmbWhere->setCurrentIndex(0);
+            link.txtName->setText("Run");
+            link.cmdAdd->click();
+            if (link.isVisible())
+                link.cmdDontAdd->click();
+        });
+        ScriptedMsgBox answers;
+        save(d);
+        QCOMPARE(person.shown, 1);
+        const QString entry = w->box.path("data/applications/Run.desktop");
+        QCOMPARE(QFile::exists(entry), made);
+        QCOMPARE(titles(answers), made ? std::vector<std::string>{}
+                                       : std::vector<std::string>{"The Link Wasn't Created."});
+        if (made) {
+            const QByteArray expected = QByteArray::fromStdString(
+                "Exec=" + ExecArgument(w->box.programFolder() + "/Quillstart") + " " +
+                ExecArgument(command));
+            QVERIFY(Sandbox::read(entry.toStdString()).split('\n').contains(expected));
+        }
+        QCOMPARE(ConfigSlots[CurrentSlot].Commands[0], command);
+    }
+
+    // A field longer than a line edit holds by default (32,767 characters) goes through the
+    // boxes whole. A record longer than Quillstart reads is not written, and the user is told.
+    void longFieldsPassThroughTheBoxesWhole() {
+        const std::string winsock = source("winsock.dll", "ws");
+        const std::string name(20000, 'n');
+        const std::string command = "C:\\" + std::string(40000, 'c') + ".EXE";
+        const std::string path = w->config("long.dat", {{name, command, winsock, "001", ""}});
+        DeskFixture::run(QString::fromStdString(path));
+        frmConfig* window = DeskFixture::current();
+        frmAddWinsock* d = edit(window, 0);
+        QCOMPARE(d->txtName->text().size(), qsizetype(name.size()));
+        QCOMPARE(d->txtCommand->text().size(), qsizetype(command.size()));
+        save(d);
+        DeskFixture::run("SAVE");
+        QCOMPARE(core::ReadConfigFile(path).entries,
+                 std::vector<core::ApplicationEntry>({{name, command, winsock, "001", ""}}));
+
+        d = edit(window, 0);
+        d->txtName->setText(QString(30000, 'n'));
+        ScriptedMsgBox answers;
+        save(d);
+        DeskFixture::run("SAVE");
+        QCOMPARE(titles(answers), std::vector<std::string>{"Configuration Not Saved"});
+        QVERIFY(QString::fromStdString(answers.shown[0].text).contains("longer than 65536 bytes"));
+        QCOMPARE(core::ReadConfigFile(path).entries.front().command, command);
+    }
+
     void helpShowsTopicSix() {
         frmAddWinsock* d = add(newConfig());
         std::vector<HelpCall> calls;

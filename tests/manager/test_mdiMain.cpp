@@ -232,8 +232,9 @@ class TestMdiMain : public QObject {
         CurrentSlot = static_cast<std::int16_t>(currentSlot);
         window->Buttons(key)->setEnabled(true);
         QStringList seen;
-        connect(window.data(), &mdiMain::configCommand, this, [&](const QString& command) {
-            seen << command + (platform::MousePointer() == platform::vbHourglass ? " busy" : "");
+        connect(window.data(), &mdiMain::configCommand, this, [&](const std::string& command) {
+            seen << QString::fromStdString(command) +
+                        (platform::MousePointer() == platform::vbHourglass ? " busy" : "");
         });
         QTest::mouseClick(Button(key), Qt::LeftButton);
         QCOMPARE(seen, QStringList({key + " busy"}));
@@ -254,8 +255,9 @@ class TestMdiMain : public QObject {
         QFETCH(int, index);
         QFETCH(QString, word);
         QStringList seen;
-        connect(window.data(), &mdiMain::configCommand, this, [&](const QString& command) {
-            seen << command + (platform::MousePointer() == platform::vbHourglass ? " busy" : "");
+        connect(window.data(), &mdiMain::configCommand, this, [&](const std::string& command) {
+            seen << QString::fromStdString(command) +
+                        (platform::MousePointer() == platform::vbHourglass ? " busy" : "");
         });
         window->mnu_Config(index)->trigger();
         QCOMPARE(seen, QStringList({word + " busy"}));

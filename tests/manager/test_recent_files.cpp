@@ -255,7 +255,7 @@ class TestRecentFiles : public QObject {
         QCOMPARE(RecentList(), Listing(left));
         QCOMPARE(Shown().size(), left.size() + 1);
         QCOMPARE(commands.size(), 1);
-        QCOMPARE(commands[0][0].toString(), QString::fromStdString(gone));
+        QCOMPARE(commands[0][0].value<std::string>(), gone);
     }
 
     void clickOnAPresentFileOpensItAndKeepsTheList() {
@@ -266,7 +266,7 @@ class TestRecentFiles : public QObject {
         window->mnu_Recent(2)->trigger();
         QCOMPARE(RecentList(), std::vector<std::string>({p, q, "", ""}));
         QCOMPARE(commands.size(), 1);
-        QCOMPARE(commands[0][0].toString(), QString::fromStdString(q));
+        QCOMPARE(commands[0][0].value<std::string>(), q);
     }
 
     void theListSurvivesARestart() {
