@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace core {
 
 using namespace platform;
@@ -61,6 +64,14 @@ WinePlace PlaceTold(WinePlace place, ProgramKind winsock, ProgramKind wsock32) {
             break;
         }
     return place;
+}
+
+// A stored copy is taken only when the user made it, or the administrator who installed the
+// programs: in a store that others may write to, another user's copy would put her library into
+// the user's System folder.
+bool IsTrustedCopy(const std::string& stored) {
+    struct stat info {};
+    return ::stat(stored.c_str(), &info) == 0 && (info.st_uid == ::getuid() || info.st_uid == 0);
 }
 
 // Without a store folder no stored copy has a path: every operation on it then fails.
@@ -174,6 +185,9 @@ int SwapWinsock(const std::string& storeId, const WinePlace& place) {
         return ErrPathFileAccess;
     if (!FileExists(StoredWinsockPath(storeId)))
         return ErrFileNotFound;
+    if (!IsTrustedCopy(StoredWinsockPath(storeId)) ||
+        (FileExists(StoredWsock32Path(storeId)) && !IsTrustedCopy(StoredWsock32Path(storeId))))
+        return ErrPathFileAccess;
     SwapPaths paths;
     paths.storedWinsock = StoredWinsockPath(storeId);
     paths.storedWsock32 = StoredWsock32Path(storeId);

@@ -48,8 +48,9 @@ int DeleteFromStore(const std::string& storeId);
 // copies' own headers tell it. A copy that the folder's programs cannot load takes no part. When
 // the folder is missing because the Wine prefix is not there yet, the prefix is made first, as
 // Wine's first run makes it; a folder that stays missing is error 76.
-// A target that is a symbolic link is replaced itself, never written through. The swap holds
-// the store's lock and the System folder's, with the same bound.
+// A stored copy that is neither the user's nor the administrator's (root's) is not taken, and
+// nothing is touched: error 75. A target that is a symbolic link is replaced itself, never
+// written through. The swap holds the store's lock and the System folder's, with the same bound.
 int SwapWinsock(const std::string& storeId, const platform::WinePlace& place = {});
 
 } // namespace core

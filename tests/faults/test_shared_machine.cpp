@@ -216,6 +216,11 @@ class TestSharedMachine : public QObject {
                                                          << "hold \"$SYSTEM\""
                                                          << "system"
                                                          << "swap" << 1 << "";
+        QTest::newRow("her copy in a store open to all")
+            << QStringList{"program/Winsock"} << "echo her library > \"$STORE/Wsock32.003\""
+            << ""
+            << "system"
+            << "swap the application without a wsock32 copy" << 1 << "";
         QTest::newRow("the store locked, as in a shared installation") << QStringList{} << ""
                                                                        << "hold \"$STORE\""
                                                                        << "system"
@@ -269,7 +274,8 @@ class TestSharedMachine : public QObject {
             QCOMPARE(SaveSetting(kAppKey, "Options", "SystemFolder", box.file(systemFolder)), 0);
         }
         box.defaultConfig({LauncherSandbox::Entry(box.path("shared/prefix/apps/mail.exe")),
-                           LauncherSandbox::Entry(box.app())});
+                           LauncherSandbox::Entry(box.app()),
+                           LauncherSandbox::Entry(box.app("apps/news.sh"), "003")});
         QVERIFY(box.plant(plant));
         QProcess her;
         if (!hers.isEmpty())
@@ -285,6 +291,8 @@ class TestSharedMachine : public QObject {
             done = box.quillstart(box.path("shared/prefix/apps/mail.exe"), settings);
         } else if (act == "swap") {
             done = box.quillstart(box.app(), settings);
+        } else if (act == "swap the application without a wsock32 copy") {
+            done = box.quillstart(box.app("apps/news.sh"), settings);
         } else if (act == "save a setting") {
             done = RunBounded([] { return SaveSetting(kAppKey, "Options", "Shared", "yes"); });
         } else if (act == "save a configuration") {
