@@ -18,6 +18,17 @@ import time
 HELP_CALL = struct.pack(">IqiIIi", 0x51494C48, os.getpid(), 3, 0xFFFFFFFF, 0xFFFFFFFF, 0)
 
 
+def keep_all(connection, record):
+    """Appends every byte the other end sends, until it closes or is silent for 5 s."""
+    connection.settimeout(5)
+    try:
+        while data := connection.recv(4096):
+            with open(record, "ab") as out:
+                out.write(data)
+    except OSError:
+        pass
+
+
 def ready():
     print("ready", flush=True)
 
@@ -36,14 +47,8 @@ def listen(path, record):
     ready()
     while True:
         connection, _ = server.accept()
-        connection.settimeout(5)
-        try:
-            while data := connection.recv(4096):
-                with open(record, "ab") as out:
-                    out.write(data)
-        except OSError:
-            pass
-        connection.close()
+        with connection:
+            keep_all(connection, record)
 
 
 def call(path, record):
@@ -52,12 +57,7 @@ def call(path, record):
         client.settimeout(5)
         client.connect(path)
         client.sendall(HELP_CALL)
-        try:
-            while data := client.recv(4096):
-                with open(record, "ab") as out:
-                    out.write(data)
-        except OSError:
-            pass
+        keep_all(client, record)
 
 
 if __name__ == "__main__":
