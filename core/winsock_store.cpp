@@ -132,28 +132,53 @@ int EnsureStoreFolder() {
     return MkDir(StoreFolder());
 }
 
-std::string AllocateStoreId(const std::vector<std::string>& waiting) {
+std::string AllocateStoreId(const std::vector<std::string>& named) {
     for (int n = 1; n <= 999; ++n) {
         std::string id = std::to_string(n);
         id.insert(0, 3 - id.size(), '0');
         if (!FileExists(StoredWinsockPath(id)) && !FileExists(StoredWsock32Path(id)) &&
-            std::find(waiting.begin(), waiting.end(), id) == waiting.end())
+            std::find(named.begin(), named.end(), id) == named.end())
             return id;
     }
     return {};
 }
 
-int CopyToStore(const std::string& storeId, const std::string& winsockSource,
-                const std::string& wsock32Source, OldWsock32 old) {
+namespace {
+
+// CopyToStore's work, for a caller that holds the store's lock.
+int CopyPair(const std::string& storeId, const std::string& winsockSource,
+             const std::string& wsock32Source) {
     if (!IsValidStoreId(storeId) || winsockSource.empty())
         return ErrFileNotFound;
     std::vector<FileChange> changes = {{winsockSource, StoredWinsockPath(storeId)}};
-    if (!wsock32Source.empty() || old == OldWsock32::Delete)
+    if (!wsock32Source.empty())
         changes.push_back({wsock32Source, StoredWsock32Path(storeId)});
+    return ChangeFiles(changes);
+}
+
+} // namespace
+
+int CopyToStore(const std::string& storeId, const std::string& winsockSource,
+                const std::string& wsock32Source) {
     const FolderLock store(StoreFolder());
     if (store.WaitRanOut())
         return ErrPathFileAccess;
-    return ChangeFiles(changes);
+    return CopyPair(storeId, winsockSource, wsock32Source);
+}
+
+int AddToStore(const std::string& winsockSource, const std::string& wsock32Source,
+               const std::vector<std::string>& named, std::string& storeId) {
+    storeId.clear();
+    const FolderLock store(StoreFolder());
+    if (store.WaitRanOut())
+        return ErrPathFileAccess;
+    storeId = AllocateStoreId(named);
+    if (storeId.empty())
+        return ErrNone;
+    const int error = CopyPair(storeId, winsockSource, wsock32Source);
+    if (error != ErrNone)
+        storeId.clear();
+    return error;
 }
 
 int DeleteFromStore(const std::string& storeId) {

@@ -28,18 +28,21 @@ std::string StoredWsock32Path(const std::string& storeId);
 
 // Each returns 0 or a numbered error (platform/errors.h).
 int EnsureStoreFolder();
-// The lowest free StoreId, or empty text when all 999 are taken. A number waiting for its
-// copies to be deleted is not free either: the deletion would take the new application's.
-std::string AllocateStoreId(const std::vector<std::string>& waiting = {});
-// What becomes of a stored Wsock32 copy when no wsock32 source is given.
-enum class OldWsock32 { Keep, Delete };
+// The lowest free StoreId that is not among those named, or empty text when all 999 are taken. A
+// number that a record still names is not free either, even when its copies have gone.
+std::string AllocateStoreId(const std::vector<std::string>& named = {});
 // The store's lock is held while its copies change and while a swap reads them, so a swap reads
 // a pair as it stood before a change or after it, never half of each. A lock held elsewhere past
 // its bound (platform/files.h, FolderLock) leaves everything as it was: error 75.
 // Both copies change as one: the new ones are both in place, or, after a failure, the old ones
-// still are.
+// still are. An empty wsock32 source leaves a stored Wsock32 copy of that number as it is.
 int CopyToStore(const std::string& storeId, const std::string& winsockSource,
-                const std::string& wsock32Source, OldWsock32 old = OldWsock32::Keep);
+                const std::string& wsock32Source);
+// Takes the lowest free StoreId not among those named and copies the files into the store under
+// it, as one step under the store's lock, so that two Quilldesks never take one number. The
+// StoreId comes back empty, and nothing is copied, when all 999 are taken.
+int AddToStore(const std::string& winsockSource, const std::string& wsock32Source,
+               const std::vector<std::string>& named, std::string& storeId);
 int DeleteFromStore(const std::string& storeId);
 // Copies the stored pair over the System folder's Winsock.dll and Wsock32.dll, each found there
 // without regard to case, and leaves them read-only. A missing stored Winsock copy is error 53,

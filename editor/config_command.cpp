@@ -14,6 +14,7 @@
 #include "platform/gui/tag.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
+#include "store_owners.h"
 
 #include <algorithm>
 #include <cctype>
@@ -148,10 +149,14 @@ void OpenConfig(const std::string& path) {
         return;
     }
     std::int16_t s = OpenSlotWith(path);
-    if (s != 0)
+    std::vector<std::string> before;
+    if (s != 0) {
         CurrentSlot = s;
-    else
+        if (const frmConfig* open = ConfigWindow(s))
+            before = SlotRecords(s, open->lstWinsocks->count());
+    } else {
         s = FindFreeSlot();
+    }
     ConfigSlot& slot = ConfigSlots[s];
     ReplaceSlotEntries(slot, std::move(read));
     frmConfig* window = LoadSlotWindow(s);
@@ -162,7 +167,9 @@ void OpenConfig(const std::string& path) {
         window->ShowDefaultMarker(true);
 
     SetAnsiText(*window->txtName, reading.name);
-    window->lstWinsocks->setItems(std::move(names));
+    const int count = static_cast<int>(names.size());
+    window->ShowEntries(std::move(names));
+    RecordsReplaced(s, count, before);
     AddRecentFile(slot.FileName);
     slot.Changed = 0;
     window->ShowWindow();

@@ -1,6 +1,5 @@
 #include "frmAddWinsock.h"
 
-#include "core/winsock_store.h"
 #include "field_box.h"
 #include "frmAddLink.h"
 #include "manager/config_table.h"
@@ -19,6 +18,7 @@
 #include "platform/gui/windows_look.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
+#include "store_owners.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -149,10 +149,10 @@ void frmAddWinsock::Form_Load() {
     picAdd(1)->show();
 }
 
-void frmAddWinsock::Show(std::function<int()> openerEntryCount) {
+void frmAddWinsock::Show(Opener opener) {
     opener_ = manager::LoadedConfigWindow(manager::CurrentSlot);
     openerSlot_ = manager::CurrentSlot;
-    openerEntryCount_ = std::move(openerEntryCount);
+    openerAsks_ = std::move(opener);
     QWidget* frame = parentWidget();
     const bool opening = frame->isHidden();
     frame->show();
@@ -270,15 +270,11 @@ void frmAddWinsock::CheckWsock32File() {
     txtWsock32->clear();
 }
 
-// The entry being edited: the item of the opener's list whose StoreId is the Tag, or -1.
+// The entry being edited: the row the opener gives for it, or -1 when it has gone. Two entries
+// may share a StoreId, so the StoreId alone does not tell which one is edited.
 int frmAddWinsock::EntryIndex() const {
-    const std::vector<std::string>& storeIds = ConfigSlots[openerSlot_].StoreIds;
-    const int count = openerEntryCount_();
-    const std::string storeId = Ansi(Tag(*this));
-    for (int i = 0; i < count && i < static_cast<int>(storeIds.size()); ++i)
-        if (storeIds[i] == storeId)
-            return i;
-    return -1;
+    const int row = openerAsks_.editedRow();
+    return row >= 0 && row < openerAsks_.entryCount() ? row : -1;
 }
 
 // Save writes into the configuration that opened the dialog and, when editing, into the entry
@@ -305,26 +301,19 @@ bool frmAddWinsock::StillBound(int& index) {
     return false;
 }
 
-// Copies the files into the store under a new StoreId or the Tag, both or neither. An entry
-// saved without a wsock32 file loses its old stored copy, so that the swap does what the window
-// shows.
-bool frmAddWinsock::StoreFiles(std::string& storeId) {
-    int error = ErrNone;
-    if (IsAddMode()) {
-        error = core::EnsureStoreFolder();
-        storeId = error == ErrNone ? core::AllocateStoreId(manager::StoreIdsAwaitingDeletion())
-                                   : std::string();
-        if (error == ErrNone && storeId.empty()) {
-            TellNotSaved("The winsock store is full: all 999 numbers are taken. Remove an "
-                         "application you no longer use, then save this one again.");
-            return false;
-        }
-    } else {
-        storeId = Ansi(Tag(*this));
+// Copies the files into the store, both or neither, under the number the store's rule gives: a
+// new one for a new application, the edited entry's own unless another record names it too.
+bool frmAddWinsock::StoreFiles(int index, std::string& storeId) {
+    const std::string winsock = AnsiText(*txtWinsock);
+    const std::string wsock32 = AnsiText(*txtWsock32);
+    const int error = IsAddMode() ? StoreNewEntry(winsock, wsock32, storeId)
+                                  : StoreEditedEntry(openerSlot_, index, openerAsks_.entryCount(),
+                                                     winsock, wsock32, storeId);
+    if (error == ErrNone && storeId.empty()) {
+        TellNotSaved("The winsock store is full: all 999 numbers are taken. Remove an "
+                     "application you no longer use, then save this one again.");
+        return false;
     }
-    if (error == ErrNone)
-        error = core::CopyToStore(storeId, AnsiText(*txtWinsock), AnsiText(*txtWsock32),
-                                  core::OldWsock32::Delete);
     if (error == ErrNone)
         return true;
     TellNotSaved("The winsock files could not be copied into the store, so the application was "
@@ -352,7 +341,7 @@ void frmAddWinsock::cmdSave_Click() {
         SetMousePointer(vbHourglass);
     }
     std::string storeId;
-    if (!StoreFiles(storeId))
+    if (!StoreFiles(index, storeId))
         return;
     emit entrySaved(openerSlot_, index, TypedEntry(storeId));
     Unload(this);

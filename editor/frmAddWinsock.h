@@ -48,10 +48,17 @@ class frmAddWinsock : public QWidget {
     QPushButton* cmdCancel;
     QPushButton* cmdHelp;
 
+    // What the configuration window the dialog works for tells it: how many entries its list
+    // holds, and the row of the entry being edited, which follows that entry through removals
+    // of others, or -1 once it has gone.
+    struct Opener {
+        std::function<int()> entryCount;
+        std::function<int()> editedRow;
+    };
     // Shows the dialog, not modally, for the configuration window that is current: Save writes
-    // into that window's configuration even when another one has become current meanwhile. The
-    // window tells how many entries its list holds: an entry being edited is looked for there.
-    void Show(std::function<int()> openerEntryCount);
+    // into that window's configuration, and into the entry it edits, even when another one has
+    // become current meanwhile.
+    void Show(Opener opener);
 
     void tabAdd_Click();
     // Gives true when the key was taken and must not reach the control.
@@ -82,14 +89,14 @@ class frmAddWinsock : public QWidget {
     void CheckWsock32File();
     int EntryIndex() const;
     bool StillBound(int& index);
-    bool StoreFiles(std::string& storeId);
+    bool StoreFiles(int index, std::string& storeId);
     // The application as its boxes give it, stored under the StoreId.
     core::ApplicationEntry TypedEntry(const std::string& storeId) const;
 
     // The configuration window that opened the dialog, and its slot.
     QPointer<QWidget> opener_;
     std::int16_t openerSlot_ = 0;
-    std::function<int()> openerEntryCount_;
+    Opener openerAsks_;
 };
 
 } // namespace editor

@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/settings.h"
+#include "store_owners.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -73,16 +74,6 @@ void TellWriteFailed(const std::string& path, const std::string& why) {
            vbOKOnly + vbExclamation, "Configuration Not Saved");
 }
 
-// The stored copies of the entries removed since the last save, which only the file they were
-// removed from named: a copy that the file just written names stays.
-void DeleteRemovedCopies(const ConfigSlot& slot,
-                         const std::vector<core::ApplicationEntry>& written) {
-    for (const std::string& storeId : slot.RemovedStoreIds)
-        if (std::none_of(written.begin(), written.end(),
-                         [&](const core::ApplicationEntry& e) { return e.storeId == storeId; }))
-            core::DeleteFromStore(storeId);
-}
-
 } // namespace
 
 QString ConfigCaption(const std::string& fileName) {
@@ -103,14 +94,17 @@ void SaveConfig(std::int16_t s, bool askForName) {
     }
     const std::string name = AnsiText(*window->txtName);
     const std::vector<core::ApplicationEntry> entries = window->Entries(slot);
-    if (const int error = core::WriteConfigFile(path, name, entries); error != ErrNone) {
-        TellWriteFailed(path, WhyNotWritten(error, core::WhatCannotBeWritten(name, entries)));
+    // Under another name, the file the configuration came from keeps its copies.
+    const bool sameFile = slot.FileName.empty() || slot.FileName == path;
+    std::vector<core::ApplicationEntry> written = entries;
+    if (!sameFile && !OwnCopiesForNewFile(s, written))
+        return;
+    if (const int error = core::WriteConfigFile(path, name, written); error != ErrNone) {
+        DropCopiesForNewFile(entries, written);
+        TellWriteFailed(path, WhyNotWritten(error, core::WhatCannotBeWritten(name, written)));
         return;
     }
-    // Saved under another name, the old file still names the removed entries: their copies stay.
-    if (slot.FileName.empty() || slot.FileName == path)
-        DeleteRemovedCopies(slot, entries);
-    slot.RemovedStoreIds.clear();
+    FileWritten(s, written, sameFile);
     slot.FileName = path;
     window->setWindowTitle(ConfigCaption(slot.FileName));
     slot.Changed = 0;
@@ -315,6 +309,11 @@ std::vector<core::ApplicationEntry> frmConfig::Entries(const ConfigSlot& slot) c
     return entries;
 }
 
+void frmConfig::ShowEntries(ListTexts names) {
+    editedRow_ = -1;
+    lstWinsocks->setItems(std::move(names));
+}
+
 void frmConfig::ShowDefaultMarker(bool isDefault) {
     lblDefault->setVisible(isDefault);
     cmdDefault->setVisible(!isDefault);
@@ -376,8 +375,10 @@ void frmConfig::Form_Unload() {
     if (s < 1 || s >= static_cast<int>(ConfigSlots.size()))
         return;
     // A slot already handed to a new window is that window's.
-    if (ConfigWindows[s] == this)
+    if (ConfigWindows[s] == this) {
+        WindowClosed(s, lstWinsocks->count());
         ConfigSlots[s].Free = -1;
+    }
     if (!AnyConfigInUse())
         CurrentSlot = 0;
 }
@@ -407,6 +408,7 @@ void frmConfig::cmdEdit_Click() {
     const int i = ListIndex();
     const core::ApplicationEntry entry =
         SlotEntry(ConfigSlots[CurrentSlot], static_cast<std::size_t>(i));
+    editedRow_ = i;
     SetTag(*dialog, FromAnsi(entry.storeId));
     dialog->setWindowTitle("Edit Winsock");
     SetAnsiText(*dialog->txtName, lstWinsocks->ansiText(i));
@@ -422,7 +424,8 @@ void frmConfig::ShowApplicationDialog(frmAddWinsock& dialog) {
     if (opener != nullptr)
         connect(&dialog, &frmAddWinsock::entrySaved, opener, &frmConfig::TakeSavedEntry,
                 Qt::UniqueConnection);
-    dialog.Show([opener] { return opener != nullptr ? opener->lstWinsocks->count() : 0; });
+    dialog.Show({[opener] { return opener != nullptr ? opener->lstWinsocks->count() : 0; },
+                 [opener] { return opener != nullptr ? opener->editedRow_ : -1; }});
 }
 
 void frmConfig::TakeSavedEntry(std::int16_t slot, int index, const core::ApplicationEntry& entry) {
@@ -439,15 +442,19 @@ void frmConfig::cmdRemove_Click() {
         return;
     const Hourglass busy;
     ConfigSlot& slot = ConfigSlots[CurrentSlot];
-    const auto i = static_cast<std::size_t>(ListIndex());
-    RemoveSlotEntry(slot, i, static_cast<std::size_t>(lstWinsocks->count()));
+    const int i = ListIndex();
+    const std::string removed = slot.StoreIds[static_cast<std::size_t>(i)];
+    RemoveSlotEntry(slot, static_cast<std::size_t>(i),
+                    static_cast<std::size_t>(lstWinsocks->count()));
     {
         const QSignalBlocker quiet(lstWinsocks);
-        lstWinsocks->removeItem(static_cast<int>(i));
+        lstWinsocks->removeItem(i);
         lstWinsocks->clearSelection();
         lstWinsocks->setCurrentRow(-1);
     }
+    editedRow_ = editedRow_ == i ? -1 : editedRow_ > i ? editedRow_ - 1 : editedRow_;
     slot.Changed = -1;
+    EntryRemoved(CurrentSlot, removed, lstWinsocks->count());
 }
 
 void frmConfig::cmdSwap_Click() {

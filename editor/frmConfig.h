@@ -102,6 +102,8 @@ class frmConfig : public QWidget {
     void RecordEntry(manager::ConfigSlot& slot, int index, const core::ApplicationEntry& entry);
     // The list's entries with their slot's data, in list order.
     std::vector<core::ApplicationEntry> Entries(const manager::ConfigSlot& slot) const;
+    // Shows these entries' names in place of the list's; an entry being edited has gone.
+    void ShowEntries(platform::gui::ListTexts names);
     // Shows the default label, or the Set Default button.
     void ShowDefaultMarker(bool isDefault);
 
@@ -137,6 +139,8 @@ class frmConfig : public QWidget {
     void TakeSavedEntry(std::int16_t slot, int index, const core::ApplicationEntry& entry);
 
     QMdiSubWindow* frame_ = nullptr;
+    // The row of the entry the application dialog edits for this window, or -1.
+    int editedRow_ = -1;
 };
 
 // The slot's window while it is loaded, or none.

@@ -60,10 +60,19 @@ std::int16_t FindFreeSlot() {
     return CurrentSlot;
 }
 
-void ClearSlotEntries(ConfigSlot& slot) {
+namespace {
+
+void EmptyArrays(ConfigSlot& slot) {
     for (auto* array : {&slot.Commands, &slot.WinsockFiles, &slot.Wsock32Files, &slot.StoreIds})
         array->assign(1, std::string());
-    slot.RemovedStoreIds.clear();
+}
+
+} // namespace
+
+void ClearSlotEntries(ConfigSlot& slot) {
+    EmptyArrays(slot);
+    slot.FileStoreIds.clear();
+    slot.UndeletedStoreIds.clear();
 }
 
 core::ApplicationEntry SlotEntry(const ConfigSlot& slot, std::size_t at) {
@@ -81,9 +90,10 @@ void SetSlotEntry(ConfigSlot& slot, std::size_t at, core::ApplicationEntry entry
 }
 
 void ReplaceSlotEntries(ConfigSlot& slot, ConfigSlot&& read) {
-    ClearSlotEntries(slot);
-    if (read.Commands.empty())
+    if (read.Commands.empty()) {
+        EmptyArrays(slot);
         return;
+    }
     slot.Commands = std::move(read.Commands);
     slot.WinsockFiles = std::move(read.WinsockFiles);
     slot.Wsock32Files = std::move(read.Wsock32Files);
@@ -91,21 +101,11 @@ void ReplaceSlotEntries(ConfigSlot& slot, ConfigSlot&& read) {
 }
 
 void RemoveSlotEntry(ConfigSlot& slot, std::size_t at, std::size_t count) {
-    slot.RemovedStoreIds.push_back(slot.StoreIds[at]);
     for (auto* array : {&slot.StoreIds, &slot.WinsockFiles, &slot.Commands, &slot.Wsock32Files}) {
         (*array)[at].clear();
         for (std::size_t j = at; j + 2 <= count; ++j)
             (*array)[j] = (*array)[j + 1];
     }
-}
-
-std::vector<std::string> StoreIdsAwaitingDeletion() {
-    std::vector<std::string> waiting;
-    for (std::size_t s = 1; s < ConfigSlots.size(); ++s)
-        if (ConfigSlots[s].Free != -1)
-            waiting.insert(waiting.end(), ConfigSlots[s].RemovedStoreIds.begin(),
-                           ConfigSlots[s].RemovedStoreIds.end());
-    return waiting;
 }
 
 void KeepOpenWindowsInUse() {

@@ -21,9 +21,11 @@ struct ConfigSlot {
     std::vector<std::string> WinsockFiles;
     std::vector<std::string> Wsock32Files;
     std::vector<std::string> StoreIds;
-    // The StoreIds of removed entries: their stored copies go when the configuration is saved,
-    // so a saved file never names copies that are gone.
-    std::vector<std::string> RemovedStoreIds;
+    // The store's records of this configuration (editor/store_owners.h): the StoreIds its file
+    // named when last read or written, and those whose copies no record names but could not be
+    // deleted yet.
+    std::vector<std::string> FileStoreIds;
+    std::vector<std::string> UndeletedStoreIds;
 };
 
 // The open configurations and their windows, with the same bounds; slot 0 never holds one.
@@ -39,7 +41,7 @@ void PrepareConfigTable();
 // in use and makes it current. A reused slot gets a fresh window when it is next loaded.
 std::int16_t FindFreeSlot();
 
-// Gives the four arrays a single empty element each and forgets the removed entries.
+// Gives the four arrays a single empty element each and forgets the store's records.
 void ClearSlotEntries(ConfigSlot& slot);
 
 // The four arrays are the one place that holds an application's command, files and StoreId; the
@@ -49,14 +51,11 @@ core::ApplicationEntry SlotEntry(const ConfigSlot& slot, std::size_t at);
 // Puts the application (its name aside) at the index, growing the arrays to hold it.
 void SetSlotEntry(ConfigSlot& slot, std::size_t at, core::ApplicationEntry entry);
 // Gives the slot the four arrays of the applications read, whole, or a single empty element each
-// when none was read, and forgets the removed entries.
+// when none was read.
 void ReplaceSlotEntries(ConfigSlot& slot, ConfigSlot&& read);
 // Takes the application at the index out of the first count entries: the later ones move up one
-// place, and its StoreId waits for the next save to have its copies deleted.
+// place.
 void RemoveSlotEntry(ConfigSlot& slot, std::size_t at, std::size_t count);
-
-// The StoreIds whose copies the next save of a configuration in use is to delete.
-std::vector<std::string> StoreIdsAwaitingDeletion();
 
 // The slot's configuration window while it is loaded, or none.
 QWidget* LoadedConfigWindow(int slot);

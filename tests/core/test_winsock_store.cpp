@@ -153,17 +153,15 @@ class TestWinsockStore : public QObject {
         QCOMPARE(SetAttr(StoredWsock32Path("004"), vbReadOnly), 0);
         QCOMPARE(CopyToStore("004", store.file("w.dll"), store.file("w32.dll")),
                  int(ErrPathFileAccess));
-        QCOMPARE(CopyToStore("004", store.file("w.dll"), "", OldWsock32::Delete),
-                 int(ErrPathFileAccess));
         QCOMPARE(Sandbox::read(StoredWinsockPath("004")), QByteArray("old winsock"));
         QCOMPARE(Sandbox::read(StoredWsock32Path("004")), QByteArray("old wsock32"));
 
-        QCOMPARE(SetAttr(StoredWsock32Path("004"), vbNormal), 0);
-        QCOMPARE(CopyToStore("004", store.file("w.dll"), "", OldWsock32::Delete), 0);
+        // Without a wsock32 source the stored copy stays as it is, read-only too.
+        QCOMPARE(CopyToStore("004", store.file("w.dll"), ""), 0);
         QCOMPARE(Sandbox::read(StoredWinsockPath("004")), QByteArray("winsock"));
-        QVERIFY(!FileExists(StoredWsock32Path("004")));
+        QCOMPARE(Sandbox::read(StoredWsock32Path("004")), QByteArray("old wsock32"));
         QCOMPARE(QDir(QString::fromStdString(store.storeFolder())).entryList(QDir::Files),
-                 QStringList{"Winsock.004"});
+                 (QStringList{"Winsock.004", "Wsock32.004"}));
     }
 
     void fullStoreGivesNoNumber() {

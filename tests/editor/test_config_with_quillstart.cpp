@@ -89,7 +89,9 @@ class TestConfigWithQuillstart : public QObject {
         QCOMPARE(DeskFixture::defaultSetting(), renamed);
         QVERIFY(window->lblDefault->isVisibleTo(window));
         QCOMPARE(Sandbox::read(original), originalBytes);
-        QVERIFY(!desk.hasStored("001"));
+        // The renamed file has copies of its own; the original keeps its own.
+        QVERIFY(desk.hasStored("001"));
+        QCOMPARE(core::ReadConfigFile(renamed).entries.at(0).storeId, "004");
 
         box.run({"/N", QString::fromStdString(kept)});
         QCOMPARE(box.exitCode, 0);

@@ -280,19 +280,19 @@ class TestFrmAddWinsock : public QObject {
         QVERIFY(!dialog());
     }
 
-    // The entry records no wsock32 file, so its old copy must not be swapped in either.
-    void editWithoutWsock32DeletesItsStoredCopy() {
+    // The entry records no wsock32 file, and its old copy stays: the next swap still uses it.
+    void editWithoutWsock32KeepsItsStoredCopy() {
         Sandbox::write(w->box.systemFolder() + "/Wsock32.dll", "system w32");
         frmConfig* window = twoApps();
         frmAddWinsock* d = edit(window, 1);
         d->txtWsock32->clear();
         save(d);
         QCOMPARE(DeskFixture::slot(CurrentSlot).Wsock32Files[1], "");
-        QVERIFY(!isStored("Wsock32.002"));
+        QCOMPARE(stored("Wsock32.002"), "old w32 B");
         QCOMPARE(stored("Winsock.002"), "ws B");
         QCOMPARE(core::SwapWinsock("002"), 0);
         QCOMPARE(Sandbox::read(w->box.systemFolder() + "/Winsock.dll"), "ws B");
-        QCOMPARE(Sandbox::read(w->box.systemFolder() + "/Wsock32.dll"), "system w32");
+        QCOMPARE(Sandbox::read(w->box.systemFolder() + "/Wsock32.dll"), "old w32 B");
     }
 
     void editRenamesInPlace() {
@@ -821,20 +821,13 @@ class TestFrmAddWinsock : public QObject {
 
     // One Save's store update is all or nothing: when the wsock32 side fails, the new winsock
     // copy does not stay beside the old wsock32 copy.
-    void aFailedEditLeavesBothOldCopies_data() {
-        QTest::addColumn<bool>("newWsock32");
-        QTest::newRow("the new wsock32 copy is refused") << true;
-        QTest::newRow("the old wsock32 copy cannot go") << false;
-    }
     void aFailedEditLeavesBothOldCopies() {
-        QFETCH(bool, newWsock32);
         frmConfig* window = twoApps();
         const std::string oldWinsock = DeskFixture::slot(CurrentSlot).WinsockFiles[1];
         QCOMPARE(SetAttr(w->box.storeFolder() + "/Wsock32.002", vbReadOnly), 0);
         frmAddWinsock* d = edit(window, 1);
         d->txtWinsock->setText(QString::fromStdString(source("b2/winsock.dll", "ws B2")));
-        d->txtWsock32->setText(
-            newWsock32 ? QString::fromStdString(source("b2/wsock32.dll", "w32 B2")) : QString());
+        d->txtWsock32->setText(QString::fromStdString(source("b2/wsock32.dll", "w32 B2")));
         ScriptedMsgBox answers;
         save(d);
         QCOMPARE(titles(answers), std::vector<std::string>{"Application Not Saved"});
