@@ -173,6 +173,9 @@ class TestSharedMachine : public QObject {
     void initTestCase() {
         if (::getuid() != 0)
             QSKIP("needs root, to start her programs under a second uid");
+        // She must reach the shared folder inside the test's folder: /tmp lets everyone in,
+        // where a TMPDIR of the caller's might not.
+        qputenv("TMPDIR", "/tmp");
     }
 
     // Each row: the folders the user has opened to all; what she plants (a shell script of hers,
