@@ -18,6 +18,7 @@
 #include "platform/gui/windows_look.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
+#include "platform/windows_path.h"
 #include "store_owners.h"
 
 #include <QApplication>
@@ -254,7 +255,7 @@ bool frmAddWinsock::IsAddMode() const {
 }
 
 bool frmAddWinsock::WinsockFileExists() {
-    if (FileExists(AnsiText(*txtWinsock)))
+    if (FileExists(NativePath(AnsiText(*txtWinsock))))
         return true;
     MsgBox("The Winsock file you entered doesn't exist. Please check the filename and try again.",
            vbExclamation, "Invalid Filename");
@@ -263,7 +264,7 @@ bool frmAddWinsock::WinsockFileExists() {
 }
 
 void frmAddWinsock::CheckWsock32File() {
-    if (txtWsock32->text().isEmpty() || FileExists(AnsiText(*txtWsock32)))
+    if (txtWsock32->text().isEmpty() || FileExists(NativePath(AnsiText(*txtWsock32))))
         return;
     MsgBox("The Wsock32 file you entered doesn't exist. Please check the filename and try again.",
            vbExclamation, "Invalid FileName");
@@ -302,10 +303,11 @@ bool frmAddWinsock::StillBound(int& index) {
 }
 
 // Copies the files into the store, both or neither, under the number the store's rule gives: a
-// new one for a new application, the edited entry's own unless another record names it too.
+// new one for a new application, the edited entry's own unless another record names it too. A
+// Windows path is copied from where Wine finds it; the entry keeps it as written.
 bool frmAddWinsock::StoreFiles(int index, std::string& storeId) {
-    const std::string winsock = AnsiText(*txtWinsock);
-    const std::string wsock32 = AnsiText(*txtWsock32);
+    const std::string winsock = NativePath(AnsiText(*txtWinsock));
+    const std::string wsock32 = NativePath(AnsiText(*txtWsock32));
     const int error = IsAddMode() ? StoreNewEntry(winsock, wsock32, storeId)
                                   : StoreEditedEntry(openerSlot_, index, openerAsks_.entryCount(),
                                                      winsock, wsock32, storeId);

@@ -167,8 +167,6 @@ WinePlace PlaceOf(const std::string& command) {
 }
 
 std::string SystemFolderOf(const WinePlace& place) {
-    if (place.Refused())
-        return {};
     const std::string prefix = place.Prefix();
     if (!IsOwnPrefix(prefix))
         return {};
@@ -224,6 +222,9 @@ std::string NameInFolder(const std::string& folder, const std::string& name) {
 }
 
 unsigned GetSystemDirectoryA(char* buffer, unsigned size, const WinePlace& place) {
+    // A program that Wine would refuse loads no library from anywhere: its start swaps nothing.
+    if (place.Refused())
+        return 0;
     const std::optional<std::string> setting = FindSetting(kAppKey, "Options", "SystemFolder");
     const std::string folder = setting ? *setting : SystemFolderOf(place);
     if (folder.empty())

@@ -33,15 +33,15 @@ WinePlace PlaceOf(const std::string& command);
 
 // The System folder a program sees in its place: a 64-bit program the prefix's
 // drive_c/windows/system32, any other the folder that 32-bit programs see (WineSystemFolder).
-// Empty text when that folder does not exist, when the prefix is not the user's own, which Wine
-// refuses too, and for a program that Wine would refuse, so that no library goes where the
-// programs that load from there cannot use it.
+// Empty text when that folder does not exist, or when the prefix is not the user's own, which
+// Wine refuses too.
 std::string SystemFolderOf(const WinePlace& place);
 
 // Stands in for GetSystemDirectoryA, for the program the System folder is asked for: the setting
-// Options/SystemFolder, or else the folder that program sees (SystemFolderOf). Copies the folder
-// into buffer (at most size characters, NUL-terminated when it fits) and returns its length, or
-// 0 when the system gives none.
+// Options/SystemFolder, or else the folder that program sees (SystemFolderOf); none at all for a
+// program that Wine would refuse, so that its start swaps nothing. Copies the folder into buffer
+// (at most size characters, NUL-terminated when it fits) and returns its length, or 0 when the
+// system gives none.
 unsigned GetSystemDirectoryA(char* buffer, unsigned size, const WinePlace& place);
 
 // The programs that load their libraries from this folder: Windows64Bit for a prefix's system32

@@ -177,6 +177,47 @@ class TestFrmAddWinsock : public QObject {
         QCOMPARE(MousePointer(), int(vbDefault));
     }
 
+    // An entry as the Windows 95 program wrote it: its sources are copied from where Wine finds
+    // their Windows paths, through the prefix's dosdevices and without regard to case, and the
+    // entry keeps the paths as typed. Swap Now then puts the pair into the System folder that
+    // the program of its Windows command sees.
+    void windowsPathsAreCopiedFromWhereWineFindsThem() {
+        const QString prefix = w->box.path("wine");
+        for (const auto& [file, bytes] :
+             {std::pair<const char*, QByteArray>{"drive_c/Winsock/Web/winsock.dll", "ws W"},
+              {"drive_c/Winsock/Web/Wsock32.dll", "w32 W"},
+              {"drive_c/Apps/Web/web.exe", WindowsProgram(0x014c)},
+              {"drive_c/windows/syswow64/kernel32.dll", "library"},
+              {"drive_c/windows/system32/kernel32.dll", "library"},
+              {"system.reg", "registry"}}) {
+            QVERIFY(QDir().mkpath(QFileInfo(prefix + "/" + file).path()));
+            Sandbox::write((prefix + "/" + file).toStdString(), bytes);
+        }
+        QVERIFY(QDir().mkpath(prefix + "/dosdevices"));
+        QVERIFY(QFile::link("../drive_c", prefix + "/dosdevices/c:"));
+        const ScopedVariable winePrefix("WINEPREFIX", prefix.toLocal8Bit());
+        DeleteSetting(kAppKey, "Options", "SystemFolder");
+        frmConfig* window = newConfig();
+        frmAddWinsock* d = add(window);
+        fill(d, "Web", "C:\\APPS\\WEB\\WEB.EXE", "C:\\WINSOCK\\WEB\\WINSOCK.DLL",
+             "c:/winsock/web/wsock32.dll");
+        ScriptedMsgBox answers;
+        ShortcutPerson person([](frmAddLink& link) { link.cmdDontAdd->click(); });
+        save(d);
+        QCOMPARE(answers.shown.size(), size_t(0));
+        QCOMPARE(stored("Winsock.001"), "ws W");
+        QCOMPARE(stored("Wsock32.001"), "w32 W");
+        const ConfigSlot& slot = DeskFixture::slot(CurrentSlot);
+        QCOMPARE(slot.WinsockFiles, std::vector<std::string>{"C:\\WINSOCK\\WEB\\WINSOCK.DLL"});
+        QCOMPARE(slot.Wsock32Files, std::vector<std::string>{"c:/winsock/web/wsock32.dll"});
+
+        window->lstWinsocks->setCurrentRow(0);
+        window->cmdSwap->click();
+        QCOMPARE(Sandbox::read(w->box.file("wine/drive_c/windows/syswow64/Winsock.dll")), "ws W");
+        QCOMPARE(Sandbox::read(w->box.file("wine/drive_c/windows/syswow64/Wsock32.dll")), "w32 W");
+        QVERIFY(!QFile::exists(prefix + "/drive_c/windows/system32/Winsock.dll"));
+    }
+
     void missingWsock32IsToldThenTheApplicationIsAddedWithout() {
         frmConfig* window = newConfig();
         frmAddWinsock* d = add(window);

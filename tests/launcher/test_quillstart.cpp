@@ -231,6 +231,45 @@ class TestQuillstart : public QObject {
         QCOMPARE(StartedIn(box), Canonical(box.path("apps/web")));
     }
 
+    // A drive-letter command is looked up with '\\' and '/' alike, and resolved as Wine resolves
+    // it, through the prefix's dosdevices and without regard to case, for the folder entered,
+    // the existence test and the start. A drive the prefix does not map names no file.
+    void windowsCommand_data() {
+        QTest::addColumn<QString>("registered");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("as registered") << "C:\\APPS\\WEB\\WEB.SH"
+                                       << "C:\\APPS\\WEB\\WEB.SH" << true;
+        QTest::newRow("slashes, lower case") << "C:\\APPS\\WEB\\WEB.SH"
+                                             << "c:/apps/web/web.sh" << true;
+        QTest::newRow("registered with slashes") << "C:/Apps/Web/web.sh"
+                                                 << "C:\\APPS\\WEB\\WEB.SH" << true;
+        QTest::newRow("a drive not mapped") << "Q:\\APPS\\WEB\\WEB.SH"
+                                            << "Q:\\APPS\\WEB\\WEB.SH" << false;
+    }
+    void windowsCommand() {
+        QFETCH(QString, registered);
+        QFETCH(QString, command);
+        QFETCH(bool, started);
+        LauncherSandbox box;
+        box.app("wine/drive_c/Apps/Web/web.sh");
+        QVERIFY(QDir().mkpath(box.path("wine/dosdevices")));
+        QVERIFY(QFile::link("../drive_c", box.path("wine/dosdevices/c:")));
+        box.defaultConfig({LauncherSandbox::Entry(registered, "002")});
+        box.stored("002");
+        box.run({command}, {"WINEPREFIX=" + box.path("wine")});
+        QVERIFY(box.swapped("002"));
+        if (started) {
+            QCOMPARE(box.errors, QByteArray());
+            QCOMPARE(box.exitCode, 0);
+            QCOMPARE(StartedIn(box), Canonical(box.path("wine/drive_c/Apps/Web")));
+        } else {
+            QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::CommandDoesntExsist}));
+            QCOMPARE(box.exitCode, 1);
+            QVERIFY(NothingStarted(box));
+        }
+    }
+
     void firstEntryWins() {
         LauncherSandbox box;
         const QString app = box.app();
@@ -474,7 +513,8 @@ class TestQuillstart : public QObject {
     }
 
     // 64-bit Wine alone would end a 32-bit program at once without a word: the user is told
-    // that it could not be started instead, and Wine is not run.
+    // that it could not be started instead, Wine is not run, and no library is swapped in, not
+    // even into the folder of the setting.
     void thirtyTwoBitProgramWithout32BitWine() {
         LauncherSandbox box;
         LauncherSandbox::writeScript(box.path("bin/wine"), "touch '" + box.marker() + "'");
@@ -486,7 +526,7 @@ class TestQuillstart : public QObject {
         box.run({program}, {"WINEPREFIX=" + box.path("prefix")});
         QCOMPARE(box.errors, LauncherSandbox::Shown({LauncherMessage::CommandDoesntExsist}));
         QCOMPARE(box.exitCode, 1);
-        QVERIFY(box.swapped("001"));
+        QVERIFY(box.systemUntouched());
         QVERIFY(NothingStarted(box));
     }
 
