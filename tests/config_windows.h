@@ -55,6 +55,17 @@ template <class Box> class DeskOf {
         Sandbox::write(box.storeFolder() + "/Wsock32." + storeId,
                        "wsock32 " + QByteArray::fromStdString(storeId));
     }
+    // A source library with these bytes, under the sandbox.
+    std::string source(const QString& name, const QByteArray& bytes) const {
+        const std::string path = box.file("sources/" + name);
+        QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+        Sandbox::write(path, bytes);
+        return path;
+    }
+    // The bytes of the store's file of this name.
+    QByteArray storedCopy(const std::string& name) const {
+        return Sandbox::read(box.storeFolder() + "/" + name);
+    }
     bool hasStored(const std::string& storeId) const {
         return platform::FileExists(box.storeFolder() + "/Winsock." + storeId) ||
                platform::FileExists(box.storeFolder() + "/Wsock32." + storeId);

@@ -1,6 +1,7 @@
 // The application dialog: adding and editing applications in a configuration window, their
 // stored copies, the shortcut offered first, and what happens when the context changes.
 
+#include "application_dialog.h"
 #include "config_windows.h"
 #include "core/winsock_store.h"
 #include "editor/frmAddWinsock.h"
@@ -39,16 +40,6 @@ class TestFrmAddWinsock : public QObject {
 
     std::unique_ptr<DeskFixture> w;
 
-    // A source library with these bytes, under the sandbox.
-    std::string source(const QString& name, const QByteArray& bytes) const {
-        const std::string path = w->box.file("sources/" + name);
-        QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
-        Sandbox::write(path, bytes);
-        return path;
-    }
-    QByteArray stored(const std::string& name) const {
-        return Sandbox::read(w->box.storeFolder() + "/" + name);
-    }
     bool isStored(const std::string& name) const {
         return FileExists(w->box.storeFolder() + "/" + name);
     }
@@ -60,10 +51,10 @@ class TestFrmAddWinsock : public QObject {
     }
     // An open configuration whose second entry has a wsock32 file, with both stored.
     frmConfig* twoApps() {
-        core::ApplicationEntry alpha{"Alpha", "alpha.exe", source("a/winsock.dll", "ws A"), "001",
-                                     ""};
-        core::ApplicationEntry beta{"Beta", "beta.exe", source("b/winsock.dll", "ws B"), "002",
-                                    source("b/wsock32.dll", "w32 B")};
+        core::ApplicationEntry alpha{"Alpha", "alpha.exe", w->source("a/winsock.dll", "ws A"),
+                                     "001", ""};
+        core::ApplicationEntry beta{"Beta", "beta.exe", w->source("b/winsock.dll", "ws B"), "002",
+                                    w->source("b/wsock32.dll", "w32 B")};
         Sandbox::write(w->box.storeFolder() + "/Winsock.001", "old ws A");
         Sandbox::write(w->box.storeFolder() + "/Winsock.002", "old ws B");
         Sandbox::write(w->box.storeFolder() + "/Wsock32.002", "old w32 B");
@@ -73,17 +64,9 @@ class TestFrmAddWinsock : public QObject {
         return window;
     }
 
-    static frmAddWinsock* dialog() { return FindLoaded<frmAddWinsock>("frmAddWinsock"); }
-
     static frmAddWinsock* add(frmConfig* window) {
         window->Form_Activate();
         QTest::mouseClick(window->cmdAdd, Qt::LeftButton);
-        return dialog();
-    }
-    static frmAddWinsock* edit(frmConfig* window, int row) {
-        window->Form_Activate();
-        window->lstWinsocks->setCurrentRow(row);
-        QTest::mouseClick(window->cmdEdit, Qt::LeftButton);
         return dialog();
     }
     static void fill(frmAddWinsock* d, const QString& name, const QString& command,
@@ -93,21 +76,11 @@ class TestFrmAddWinsock : public QObject {
         d->txtWinsock->setText(QString::fromStdString(winsock));
         d->txtWsock32->setText(QString::fromStdString(wsock32));
     }
-    static void save(frmAddWinsock* d) {
-        QTest::mouseClick(d->cmdSave, Qt::LeftButton);
-        DestroyUnloadedWindows();
-    }
     static QStringList items(const frmConfig* window) {
         QStringList names;
         for (int i = 0; i < window->lstWinsocks->count(); ++i)
             names << window->lstWinsocks->text(i);
         return names;
-    }
-    static std::vector<std::string> titles(const ScriptedMsgBox& box) {
-        std::vector<std::string> shown;
-        for (const Message& message : box.shown)
-            shown.push_back(message.title);
-        return shown;
     }
 
   private slots:
@@ -148,7 +121,7 @@ class TestFrmAddWinsock : public QObject {
         Sandbox::write(w->box.storeFolder() + "/Winsock.001", "taken");
         frmConfig* window = newConfig();
         frmAddWinsock* d = add(window);
-        fill(d, "Netscape", "C:\\NETSCAPE\\NETSCAPE.EXE", source("winsock.dll", "ws N"));
+        fill(d, "Netscape", "C:\\NETSCAPE\\NETSCAPE.EXE", w->source("winsock.dll", "ws N"));
         int itemsWhenAsked = -1;
         ShortcutPerson person([&](frmAddLink& link) {
             itemsWhenAsked = window->lstWinsocks->count();
@@ -167,12 +140,12 @@ class TestFrmAddWinsock : public QObject {
         const ConfigSlot& slot = DeskFixture::slot(CurrentSlot);
         QCOMPARE(slot.StoreIds, std::vector<std::string>{"002"});
         QCOMPARE(slot.Commands, std::vector<std::string>{"C:\\NETSCAPE\\NETSCAPE.EXE"});
-        QCOMPARE(slot.WinsockFiles, std::vector<std::string>{source("winsock.dll", "ws N")});
+        QCOMPARE(slot.WinsockFiles, std::vector<std::string>{w->source("winsock.dll", "ws N")});
         QCOMPARE(slot.Wsock32Files, std::vector<std::string>{""});
         QCOMPARE(slot.Changed, std::int16_t(-1));
-        QCOMPARE(stored("Winsock.002"), "ws N");
+        QCOMPARE(w->storedCopy("Winsock.002"), "ws N");
         QVERIFY(!isStored("Wsock32.002"));
-        QCOMPARE(stored("Winsock.001"), "taken");
+        QCOMPARE(w->storedCopy("Winsock.001"), "taken");
         QVERIFY(!dialog());
         QCOMPARE(MousePointer(), int(vbDefault));
     }
@@ -205,8 +178,8 @@ class TestFrmAddWinsock : public QObject {
         ShortcutPerson person([](frmAddLink& link) { link.cmdDontAdd->click(); });
         save(d);
         QCOMPARE(answers.shown.size(), size_t(0));
-        QCOMPARE(stored("Winsock.001"), "ws W");
-        QCOMPARE(stored("Wsock32.001"), "w32 W");
+        QCOMPARE(w->storedCopy("Winsock.001"), "ws W");
+        QCOMPARE(w->storedCopy("Wsock32.001"), "w32 W");
         const ConfigSlot& slot = DeskFixture::slot(CurrentSlot);
         QCOMPARE(slot.WinsockFiles, std::vector<std::string>{"C:\\WINSOCK\\WEB\\WINSOCK.DLL"});
         QCOMPARE(slot.Wsock32Files, std::vector<std::string>{"c:/winsock/web/wsock32.dll"});
@@ -221,7 +194,7 @@ class TestFrmAddWinsock : public QObject {
     void missingWsock32IsToldThenTheApplicationIsAddedWithout() {
         frmConfig* window = newConfig();
         frmAddWinsock* d = add(window);
-        fill(d, "Mail", "mail.exe", source("winsock.dll", "ws M"), w->box.file("gone.dll"));
+        fill(d, "Mail", "mail.exe", w->source("winsock.dll", "ws M"), w->box.file("gone.dll"));
         std::vector<size_t> messagesWhenAsked;
         ScriptedMsgBox answers;
         ShortcutPerson person([&](frmAddLink& link) {
@@ -246,7 +219,7 @@ class TestFrmAddWinsock : public QObject {
     void anApplicationWithoutACommandIsAddedAndSwaps() {
         frmConfig* window = newConfig();
         frmAddWinsock* d = add(window);
-        fill(d, "Dialer", "", source("winsock.dll", "ws D"));
+        fill(d, "Dialer", "", w->source("winsock.dll", "ws D"));
         ShortcutPerson person;
         ScriptedMsgBox answers;
         save(d);
@@ -301,8 +274,8 @@ class TestFrmAddWinsock : public QObject {
         QCOMPARE(Tag(*d), "002");
         QCOMPARE(d->txtName->text(), "Beta");
         QCOMPARE(d->txtCommand->text(), "beta.exe");
-        QCOMPARE(d->txtWinsock->text().toStdString(), source("b/winsock.dll", "ws B"));
-        QCOMPARE(d->txtWsock32->text().toStdString(), source("b/wsock32.dll", "w32 B"));
+        QCOMPARE(d->txtWinsock->text().toStdString(), w->source("b/winsock.dll", "ws B"));
+        QCOMPARE(d->txtWsock32->text().toStdString(), w->source("b/wsock32.dll", "w32 B"));
     }
 
     void editUnchangedKeepsTheIdAndCopiesAgain() {
@@ -314,9 +287,9 @@ class TestFrmAddWinsock : public QObject {
         const ConfigSlot& slot = DeskFixture::slot(CurrentSlot);
         QCOMPARE(slot.StoreIds[1], "002");
         QCOMPARE(slot.Changed, std::int16_t(-1));
-        QCOMPARE(stored("Winsock.002"), "ws B");
-        QCOMPARE(stored("Wsock32.002"), "w32 B");
-        QCOMPARE(stored("Winsock.001"), "old ws A");
+        QCOMPARE(w->storedCopy("Winsock.002"), "ws B");
+        QCOMPARE(w->storedCopy("Wsock32.002"), "w32 B");
+        QCOMPARE(w->storedCopy("Winsock.001"), "old ws A");
         QCOMPARE(items(window), QStringList({"Alpha", "Beta"}));
         QVERIFY(!dialog());
     }
@@ -329,8 +302,8 @@ class TestFrmAddWinsock : public QObject {
         d->txtWsock32->clear();
         save(d);
         QCOMPARE(DeskFixture::slot(CurrentSlot).Wsock32Files[1], "");
-        QCOMPARE(stored("Wsock32.002"), "old w32 B");
-        QCOMPARE(stored("Winsock.002"), "ws B");
+        QCOMPARE(w->storedCopy("Wsock32.002"), "old w32 B");
+        QCOMPARE(w->storedCopy("Winsock.002"), "ws B");
         QCOMPARE(core::SwapWinsock("002"), 0);
         QCOMPARE(Sandbox::read(w->box.systemFolder() + "/Winsock.dll"), "ws B");
         QCOMPARE(Sandbox::read(w->box.systemFolder() + "/Wsock32.dll"), "old w32 B");
@@ -366,7 +339,7 @@ class TestFrmAddWinsock : public QObject {
         frmConfig* window = twoApps();
         DeskFixture::slot(CurrentSlot).Changed = 0;
         frmAddWinsock* d = edit(window, 1);
-        fill(d, "Other", "other.exe", source("other.dll", "other"));
+        fill(d, "Other", "other.exe", w->source("other.dll", "other"));
         if (closeBox)
             d->parentWidget()->close();
         else
@@ -376,7 +349,7 @@ class TestFrmAddWinsock : public QObject {
         QCOMPARE(items(window), QStringList({"Alpha", "Beta"}));
         QCOMPARE(DeskFixture::slot(CurrentSlot).Changed, std::int16_t(0));
         QCOMPARE(DeskFixture::slot(CurrentSlot).Commands[1], "beta.exe");
-        QCOMPARE(stored("Winsock.002"), "old ws B");
+        QCOMPARE(w->storedCopy("Winsock.002"), "old ws B");
         // Loaded afresh, the boxes are empty.
         QCOMPARE(add(window)->txtName->text(), "");
     }
@@ -406,16 +379,16 @@ class TestFrmAddWinsock : public QObject {
         frmAddWinsock* d = add(window);
         QCOMPARE(d->windowTitle(), "Add Winsock");
         QCOMPARE(d->txtName->text(), "Beta");
-        QCOMPARE(d->txtWsock32->text().toStdString(), source("b/wsock32.dll", "w32 B"));
+        QCOMPARE(d->txtWsock32->text().toStdString(), w->source("b/wsock32.dll", "w32 B"));
         ShortcutPerson person;
         save(d);
         QCOMPARE(person.shown, 1);
         QCOMPARE(items(window), QStringList({"Alpha", "Beta", "Beta"}));
         const ConfigSlot& slot = DeskFixture::slot(CurrentSlot);
         QCOMPARE(slot.StoreIds, std::vector<std::string>({"001", "002", "003"}));
-        QCOMPARE(stored("Winsock.003"), "ws B");
-        QCOMPARE(stored("Wsock32.003"), "w32 B");
-        QCOMPARE(stored("Wsock32.002"), "old w32 B");
+        QCOMPARE(w->storedCopy("Winsock.003"), "ws B");
+        QCOMPARE(w->storedCopy("Wsock32.003"), "w32 B");
+        QCOMPARE(w->storedCopy("Wsock32.002"), "old w32 B");
     }
 
     void altKeysSwitchPagesFromAnywhere_data() {
@@ -550,7 +523,7 @@ class TestFrmAddWinsock : public QObject {
     void enterSavesAndEscapeCancels() {
         frmConfig* window = newConfig();
         frmAddWinsock* d = add(window);
-        fill(d, "Mail", "mail.exe", source("winsock.dll", "ws"));
+        fill(d, "Mail", "mail.exe", w->source("winsock.dll", "ws"));
         ShortcutPerson person;
         QTest::keyClick(d->txtCommand, Qt::Key_Return);
         DestroyUnloadedWindows();
@@ -580,7 +553,7 @@ class TestFrmAddWinsock : public QObject {
         frmAddWinsock* d = add(newConfig());
         auto* target = d->findChild<QLineEdit*>(box);
         target->setText("before");
-        const std::string chosen = source("chosen.bin", "x");
+        const std::string chosen = w->source("chosen.bin", "x");
         ScriptedFileChooser chooser(
             {ScriptedFileChooser::Cancel(), ScriptedFileChooser::Choose(chosen)});
         QTest::mouseClick(d->cmdBrowse(index), Qt::LeftButton);
@@ -603,7 +576,7 @@ class TestFrmAddWinsock : public QObject {
         d->txtCommand->insert(" \"a b\"");
         QCOMPARE(d->txtCommand->text(), "mail.exe");
 
-        const std::string quoted = source("say \"hi\".dll", "x");
+        const std::string quoted = w->source("say \"hi\".dll", "x");
         ScriptedFileChooser chooser({ScriptedFileChooser::Choose(quoted)});
         ScriptedMsgBox answers;
         QTest::mouseClick(d->cmdBrowse(2), Qt::LeftButton);
@@ -616,7 +589,7 @@ class TestFrmAddWinsock : public QObject {
         qputenv("XDG_DATA_HOME", w->box.path("data").toLocal8Bit());
         frmConfig* window = newConfig();
         frmAddWinsock* d = add(window);
-        fill(d, "Mail", "mail.exe -x", source("winsock.dll", "ws"));
+        fill(d, "Mail", "mail.exe -x", w->source("winsock.dll", "ws"));
         ShortcutPerson person([](frmAddLink& link) {
             link.txtName->setText("My \"Mail\"");
             link.cmdAdd->click();
@@ -651,7 +624,7 @@ class TestFrmAddWinsock : public QObject {
             QTest::mouseClick(d->cmdBrowse(1), Qt::LeftButton);
         }
         d->txtName->setText("Run");
-        d->txtWinsock->setText(QString::fromStdString(source("winsock.dll", "ws")));
+        d->txtWinsock->setText(QString::fromStdString(w->source("winsock.dll", "ws")));
         ShortcutPerson person([](frmAddLink& link) {
             link.cmbWhere->setCurrentIndex(0);
             link.txtName->setText("Run");
@@ -678,7 +651,7 @@ class TestFrmAddWinsock : public QObject {
     // A field longer than a line edit holds by default (32,767 characters) goes through the
     // boxes whole. A record longer than Quillstart reads is not written, and the user is told.
     void longFieldsPassThroughTheBoxesWhole() {
-        const std::string winsock = source("winsock.dll", "ws");
+        const std::string winsock = w->source("winsock.dll", "ws");
         const std::string name(20000, 'n');
         const std::string command = "C:\\" + std::string(40000, 'c') + ".EXE";
         const std::string path = w->config("long.dat", {{name, command, winsock, "001", ""}});
@@ -760,7 +733,7 @@ class TestFrmAddWinsock : public QObject {
         save(d);
         QCOMPARE(titles(answers), std::vector<std::string>{"Application Not Saved"});
         QCOMPARE(dialog(), d);
-        QCOMPARE(stored("Winsock.002"), "old ws B");
+        QCOMPARE(w->storedCopy("Winsock.002"), "old ws B");
         if (!closeWindow)
             QCOMPARE(items(window), QStringList{"Alpha"});
     }
@@ -768,7 +741,7 @@ class TestFrmAddWinsock : public QObject {
     void addAfterItsWindowClosedIsRefusedUntilAddedElsewhere() {
         frmConfig* first = newConfig();
         frmAddWinsock* d = add(first);
-        fill(d, "Mail", "mail.exe", source("winsock.dll", "ws"));
+        fill(d, "Mail", "mail.exe", w->source("winsock.dll", "ws"));
         frmConfig* second = newConfig();
         QVERIFY(DeskFixture::close(first));
         ShortcutPerson person;
@@ -794,7 +767,8 @@ class TestFrmAddWinsock : public QObject {
         QDir(QString::fromStdString(w->box.storeFolder())).mkpath(blocked);
         frmConfig* window = newConfig();
         frmAddWinsock* d = add(window);
-        fill(d, "Mail", "mail.exe", source("winsock.dll", "ws"), source("wsock32.dll", "w32"));
+        fill(d, "Mail", "mail.exe", w->source("winsock.dll", "ws"),
+             w->source("wsock32.dll", "w32"));
         ShortcutPerson person;
         ScriptedMsgBox answers;
         save(d);
@@ -814,14 +788,14 @@ class TestFrmAddWinsock : public QObject {
                            "x");
         frmConfig* window = newConfig();
         frmAddWinsock* d = add(window);
-        fill(d, "Mail", "mail.exe", source("winsock.dll", "ws"));
+        fill(d, "Mail", "mail.exe", w->source("winsock.dll", "ws"));
         ShortcutPerson person;
         ScriptedMsgBox answers;
         save(d);
         QCOMPARE(titles(answers), std::vector<std::string>{"Application Not Saved"});
         QVERIFY(QString::fromStdString(answers.shown[0].text).contains("999"));
         QCOMPARE(window->lstWinsocks->count(), 0);
-        QCOMPARE(stored("Winsock.001"), "x");
+        QCOMPARE(w->storedCopy("Winsock.001"), "x");
     }
 
     // A removed entry whose copies had already gone waits for the next save to delete them. A
@@ -844,7 +818,7 @@ class TestFrmAddWinsock : public QObject {
 
         frmConfig* adding = otherWindow ? newConfig() : removing;
         frmAddWinsock* d = add(adding);
-        fill(d, "Mail", "mail.exe", source("winsock.dll", "ws Mail"));
+        fill(d, "Mail", "mail.exe", w->source("winsock.dll", "ws Mail"));
         ShortcutPerson person;
         save(d);
         const std::string mail =
@@ -856,8 +830,8 @@ class TestFrmAddWinsock : public QObject {
             window->Form_Activate();
             DeskFixture::run("SAVE");
         }
-        QCOMPARE(stored("Winsock." + mail), "ws Mail");
-        QCOMPARE(stored("Winsock.001"), "ws A");
+        QCOMPARE(w->storedCopy("Winsock." + mail), "ws Mail");
+        QCOMPARE(w->storedCopy("Winsock.001"), "ws A");
     }
 
     // One Save's store update is all or nothing: when the wsock32 side fails, the new winsock
@@ -867,14 +841,14 @@ class TestFrmAddWinsock : public QObject {
         const std::string oldWinsock = DeskFixture::slot(CurrentSlot).WinsockFiles[1];
         QCOMPARE(SetAttr(w->box.storeFolder() + "/Wsock32.002", vbReadOnly), 0);
         frmAddWinsock* d = edit(window, 1);
-        d->txtWinsock->setText(QString::fromStdString(source("b2/winsock.dll", "ws B2")));
-        d->txtWsock32->setText(QString::fromStdString(source("b2/wsock32.dll", "w32 B2")));
+        d->txtWinsock->setText(QString::fromStdString(w->source("b2/winsock.dll", "ws B2")));
+        d->txtWsock32->setText(QString::fromStdString(w->source("b2/wsock32.dll", "w32 B2")));
         ScriptedMsgBox answers;
         save(d);
         QCOMPARE(titles(answers), std::vector<std::string>{"Application Not Saved"});
         QVERIFY(QString::fromStdString(answers.shown[0].text).contains("Error 75"));
-        QCOMPARE(stored("Winsock.002"), "old ws B");
-        QCOMPARE(stored("Wsock32.002"), "old w32 B");
+        QCOMPARE(w->storedCopy("Winsock.002"), "old ws B");
+        QCOMPARE(w->storedCopy("Wsock32.002"), "old w32 B");
         QCOMPARE(QDir(QString::fromStdString(w->box.storeFolder())).entryList(QDir::Files),
                  QStringList({"Winsock.001", "Winsock.002", "Wsock32.002"}));
         QCOMPARE(DeskFixture::slot(CurrentSlot).WinsockFiles[1], oldWinsock);
@@ -902,7 +876,7 @@ class TestFrmAddWinsock : public QObject {
         ScriptedMsgBox answers;
         save(d);
         QCOMPARE(titles(answers), std::vector<std::string>{});
-        QCOMPARE(stored("Winsock.001"), "ws Caf\xe9");
+        QCOMPARE(w->storedCopy("Winsock.001"), "ws Caf\xe9");
         DeskFixture::run("SAVE");
         const core::ConfigReading saved = core::ReadConfigFile(path);
         QCOMPARE(saved.entries.size(), size_t(2));

@@ -2,6 +2,7 @@
 // saved configuration file or in one open window, and no step deletes a copy that a record still
 // names, or keeps one that none names.
 
+#include "application_dialog.h"
 #include "config_windows.h"
 #include "core/winsock_store.h"
 #include "editor/frmAddWinsock.h"
@@ -19,15 +20,6 @@ class TestStoreOwners : public QObject {
 
     std::unique_ptr<DeskFixture> w;
 
-    std::string source(const QString& name, const QByteArray& bytes) const {
-        const std::string path = w->box.file("sources/" + name);
-        QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
-        Sandbox::write(path, bytes);
-        return path;
-    }
-    QByteArray stored(const std::string& name) const {
-        return Sandbox::read(w->box.storeFolder() + "/" + name);
-    }
     QStringList storeFiles() const {
         return QDir(QString::fromStdString(w->box.storeFolder())).entryList(QDir::Files);
     }
@@ -36,12 +28,6 @@ class TestStoreOwners : public QObject {
         for (const core::ApplicationEntry& entry : core::ReadConfigFile(path).entries)
             ids.push_back(entry.storeId);
         return ids;
-    }
-    static std::vector<std::string> titles(const ScriptedMsgBox& box) {
-        std::vector<std::string> shown;
-        for (const Message& message : box.shown)
-            shown.push_back(message.title);
-        return shown;
     }
 
     // Alpha (001), Beta (002, with a wsock32 copy) and Gamma (003), stored and saved in old.dat.
@@ -55,25 +41,14 @@ class TestStoreOwners : public QObject {
         DeskFixture::run(QString::fromStdString(path));
         return DeskFixture::current();
     }
-    static frmAddWinsock* dialog() { return FindLoaded<frmAddWinsock>("frmAddWinsock"); }
-    static void save(frmAddWinsock* d) {
-        QTest::mouseClick(d->cmdSave, Qt::LeftButton);
-        DestroyUnloadedWindows();
-    }
     void add(frmConfig* window, const QString& name) {
         window->Form_Activate();
         QTest::mouseClick(window->cmdAdd, Qt::LeftButton);
         frmAddWinsock* d = dialog();
         d->txtName->setText(name);
-        d->txtWinsock->setText(QString::fromStdString(source(name + ".dll", name.toLatin1())));
+        d->txtWinsock->setText(QString::fromStdString(w->source(name + ".dll", name.toLatin1())));
         ShortcutPerson person;
         save(d);
-    }
-    static frmAddWinsock* edit(frmConfig* window, int row) {
-        window->Form_Activate();
-        window->lstWinsocks->setCurrentRow(row);
-        QTest::mouseClick(window->cmdEdit, Qt::LeftButton);
-        return dialog();
     }
     static void remove(frmConfig* window, int row) {
         window->Form_Activate();
@@ -110,8 +85,8 @@ class TestStoreOwners : public QObject {
         saveAs(renamed);
         QCOMPARE(idsIn(renamed), (std::vector<std::string>{"004", "005", "006"}));
         QCOMPARE(DeskFixture::slot(1).StoreIds, (std::vector<std::string>{"004", "005", "006"}));
-        QCOMPARE(stored("Winsock.005"), "winsock 002");
-        QCOMPARE(stored("Wsock32.005"), "wsock32 002");
+        QCOMPARE(w->storedCopy("Winsock.005"), "winsock 002");
+        QCOMPARE(w->storedCopy("Wsock32.005"), "wsock32 002");
         QVERIFY(!w->hasStored("007"));
 
         remove(window, 1);
@@ -119,8 +94,8 @@ class TestStoreOwners : public QObject {
         QCOMPARE(idsIn(renamed), (std::vector<std::string>{"004", "006"}));
         QVERIFY(!w->hasStored("005"));
         QCOMPARE(Sandbox::read(old), before);
-        QCOMPARE(stored("Winsock.002"), "winsock 002");
-        QCOMPARE(stored("Wsock32.002"), "wsock32 002");
+        QCOMPARE(w->storedCopy("Winsock.002"), "winsock 002");
+        QCOMPARE(w->storedCopy("Wsock32.002"), "wsock32 002");
         add(window, "Delta");
         QCOMPARE(DeskFixture::slot(1).StoreIds[2], "005");
 
@@ -146,7 +121,7 @@ class TestStoreOwners : public QObject {
         QFETCH(bool, emptied);
         w->stored("001");
         const std::string path =
-            w->config("one.dat", {{"Mail", "mail.exe", source("ws.dll", "ws M"), "001",
+            w->config("one.dat", {{"Mail", "mail.exe", w->source("ws.dll", "ws M"), "001",
                                    w->box.file("elsewhere/wsock32.dll")}});
         DeskFixture::run(QString::fromStdString(path));
         frmAddWinsock* d = edit(DeskFixture::current(), 0);
@@ -158,7 +133,7 @@ class TestStoreOwners : public QObject {
         QCOMPARE(titles(answers), emptied ? std::vector<std::string>{}
                                           : std::vector<std::string>{"Invalid FileName"});
         QCOMPARE(DeskFixture::slot(1).Commands[0], "mail2.exe");
-        QCOMPARE(stored("Wsock32.001"), "wsock32 001");
+        QCOMPARE(w->storedCopy("Wsock32.001"), "wsock32 001");
         DeskFixture::current()->cmdSwap->click();
         QCOMPARE(Sandbox::read(w->box.systemFolder() + "/Winsock.dll"), "ws M");
         QCOMPARE(Sandbox::read(w->box.systemFolder() + "/Wsock32.dll"), "wsock32 001");
@@ -185,7 +160,7 @@ class TestStoreOwners : public QObject {
         frmAddWinsock* d = edit(window, row);
         remove(window, 0);
         d->txtName->setText("Edited");
-        d->txtWinsock->setText(QString::fromStdString(source("new.dll", "ws new")));
+        d->txtWinsock->setText(QString::fromStdString(w->source("new.dll", "ws new")));
         ScriptedMsgBox answers;
         save(d);
         QCOMPARE(titles(answers), std::vector<std::string>{});
@@ -198,15 +173,15 @@ class TestStoreOwners : public QObject {
         QCOMPARE(slot.StoreIds[size_t(other)], "002");
         QCOMPARE(slot.WinsockFiles[size_t(other)],
                  DeskFixture::Entry(otherName, "002").winsockSource);
-        QCOMPARE(stored("Winsock.002"), "winsock 002");
+        QCOMPARE(w->storedCopy("Winsock.002"), "winsock 002");
         const std::string own = slot.StoreIds[size_t(edited)];
         QCOMPARE(own, "003");
-        QCOMPARE(stored("Winsock." + own), "ws new");
-        QCOMPARE(stored("Wsock32." + own), "wsock32 002");
+        QCOMPARE(w->storedCopy("Winsock." + own), "ws new");
+        QCOMPARE(w->storedCopy("Wsock32." + own), "wsock32 002");
 
         d = edit(window, other);
         remove(window, other);
-        d->txtWinsock->setText(QString::fromStdString(source("new.dll", "ws new")));
+        d->txtWinsock->setText(QString::fromStdString(w->source("new.dll", "ws new")));
         save(d);
         QCOMPARE(titles(answers), (std::vector<std::string>{"Application Not Saved"}));
         QCOMPARE(window->lstWinsocks->count(), 1);
