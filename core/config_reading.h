@@ -6,9 +6,9 @@
 #include "platform/input_file.h"
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace core {
 
@@ -48,8 +48,25 @@ struct ConfigScan {
 };
 
 // Takes the fields of each whole record: five of a current one, four of the older layout's. It
-// gives false to end the reading.
-using RecordTaker = std::function<bool(const std::string_view* fields, int count)>;
+// gives false to end the reading. A reference to the caller's function, which outlives the scan:
+// Quillstart calls it for every record before its own, at each start.
+class RecordTaker {
+  public:
+    template <class Take,
+              class = std::enable_if_t<!std::is_same_v<std::decay_t<Take>, RecordTaker>>>
+    RecordTaker(Take&& take)
+        : take_(const_cast<void*>(static_cast<const void*>(&take))),
+          call_([](void* t, const std::string_view* fields, int count) {
+              return (*static_cast<std::remove_reference_t<Take>*>(t))(fields, count);
+          }) {}
+    bool operator()(const std::string_view* fields, int count) const {
+        return call_(take_, fields, count);
+    }
+
+  private:
+    void* take_;
+    bool (*call_)(void*, const std::string_view*, int);
+};
 
 // Reads the header and, for the current layout or the older one, the records in turn.
 ConfigScan ScanConfig(platform::InputFile& file, const RecordTaker& take);

@@ -79,7 +79,7 @@ bool FieldReader::NextUsualRecord(std::string_view* fields, int count) {
     return true;
 }
 
-const char* FieldReader::SkipBlankLines() {
+const char* FieldReader::SkipBlankLinesFrom() {
     for (const char* p = pos_; p < end_ && (*p == ' ' || *p == '\t' || IsLineEnd(*p)); ++p)
         if (IsLineEnd(*p))
             pos_ = p + 1;

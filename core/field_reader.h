@@ -45,8 +45,11 @@ class FieldReader {
     // Whether the field last taken ended its line, or the input, rather than at a comma.
     bool LineEnded() const { return pos_ == begin_ || pos_[-1] != ','; }
     // Moves past the blank lines before the next field, to the start of its line, or of the last
-    // line when no field follows; gives where that is. Never moves back past the position.
-    const char* SkipBlankLines();
+    // line when no field follows; gives where that is. Never moves back past the position. Most
+    // records begin at once with a quote.
+    const char* SkipBlankLines() {
+        return pos_ != end_ && *pos_ == '"' ? pos_ : SkipBlankLinesFrom();
+    }
 
   private:
     // Takes any field from pos_, past the blanks and line ends before it.
@@ -56,6 +59,7 @@ class FieldReader {
         return lineEnd_ != nullptr && lineEnd_ >= from ? lineEnd_ : NextLineEnd(from);
     }
     const char* NextLineEnd(const char* from);
+    const char* SkipBlankLinesFrom();
     // Where the next field begins after this comma or line end: CR LF is one line end.
     const char* AfterDelimiter(const char* delimiter) const {
         if (delimiter == end_)

@@ -14,22 +14,6 @@ char UpperAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The usual case: the same bytes but for the case of ASCII letters. Commands of one
-// configuration often share their folders, so the comparison starts at the end.
-bool SameUpperAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = a.size(); i > 0; --i)
-        if (a[i - 1] != b[i - 1] && UpperAscii(a[i - 1]) != UpperAscii(b[i - 1]))
-            return false;
-    return true;
-}
-
-bool HasHighByte(std::string_view text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 // The code point at text[at], moving at past it; false when the bytes there are no well-formed
 // UTF-8 (Unicode's table 3-7: no overlong form, no surrogate, nothing past U+10FFFF).
 bool NextCodePoint(std::string_view text, size_t& at, char32_t& point) {
@@ -113,10 +97,21 @@ bool SameUpperUtf8(std::string_view a, std::string_view b) {
 
 } // namespace
 
+// Upper-casing maps each letter to one, so two texts are the same only letter for letter. Compared
+// from the end (commands of one configuration often share their folders), the usual texts are
+// decided by their bytes alone: the same but for the case of ASCII letters, or different at an
+// ASCII character, which is one letter of either encoding however the rest decodes.
 bool SameUpperCase(std::string_view a, std::string_view b) {
-    if (SameUpperAscii(a, b))
-        return true;
-    if (!HasHighByte(a) && !HasHighByte(b))
+    const size_t shorter = std::min(a.size(), b.size());
+    size_t same = 0; // bytes alike at the end
+    const auto fromEnd = [&same](std::string_view text) { return text[text.size() - 1 - same]; };
+    while (same < shorter &&
+           (fromEnd(a) == fromEnd(b) || UpperAscii(fromEnd(a)) == UpperAscii(fromEnd(b))))
+        ++same;
+    if (same == shorter)
+        return a.size() == b.size();
+    if (static_cast<unsigned char>(fromEnd(a)) < 0x80 &&
+        static_cast<unsigned char>(fromEnd(b)) < 0x80)
         return false;
     const bool utf8 = IsUtf8(a);
     if (utf8 != IsUtf8(b))

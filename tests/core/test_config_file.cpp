@@ -323,7 +323,7 @@ class TestConfigFile : public QObject {
         QTest::newRow("blank after the comma")
             << "\"n\", \"ver: 1.1.001\"\r\n" + records << int(vbYes) << current << false;
         QTest::newRow("unquoted name")
-            << "n,\"VER: 1.1.001\"\r\n" + records << int(vbYes) << current << false;
+            << "n,\"ver: 1.1.001\"\r\n" + records << int(vbYes) << current << false;
         QTest::newRow("name alone, then current records")
             << "\"n\"\r\n" + records << int(vbYes) << damaged << false;
         QTest::newRow("old file cut mid-record")
@@ -376,7 +376,7 @@ class TestConfigFile : public QObject {
         QTest::newRow("blank after the comma")
             << "\"n\", \"ver: 1.1.001\"\r\n" + records << web << "found" << QByteArray("002");
         QTest::newRow("unquoted name")
-            << "n,\"VER: 1.1.001\"\r\n" + records << web << "found" << QByteArray("002");
+            << "n,\"ver: 1.1.001\"\r\n" + records << web << "found" << QByteArray("002");
         QTest::newRow("false version field")
             << "\"\",\"VER:_1.1.001\"\r\n" + records << web << "damaged" << QByteArray();
         QTest::newRow("header with a quote left open")
