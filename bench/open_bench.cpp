@@ -38,7 +38,8 @@ std::string WriteConfig(const QTemporaryDir& dir, int applications) {
                            std::string("C:\\APPS\\") + id + "\\WSOCK32.DLL"});
     }
     const std::string path = dir.filePath(QString("apps%1.dat").arg(applications)).toStdString();
-    core::WriteConfigFile(path, "Bench", entries);
+    if (core::WriteConfigFile(path, "Bench", entries) != 0)
+        qFatal("cannot write %s", path.c_str());
     return path;
 }
 

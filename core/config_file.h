@@ -36,8 +36,8 @@ Unwritable WhatCannotBeWritten(const std::string& name,
 // Creates the file or replaces its whole contents through a new file and a rename, so a failed
 // write leaves the old file whole. The StoreIds are written as FixedStoreId gives them. Returns 0
 // or a numbered error: 5 when WhatCannotBeWritten finds something, and then nothing is written.
-int WriteConfigFile(const std::string& path, const std::string& name,
-                    const std::vector<ApplicationEntry>& entries);
+[[nodiscard]] int WriteConfigFile(const std::string& path, const std::string& name,
+                                  const std::vector<ApplicationEntry>& entries);
 
 enum class VersionCheck {
     Current,        // already 1.1.001: nothing asked, nothing changed
@@ -87,7 +87,7 @@ struct ConfigReading {
 // Reads a whole configuration, with the version gate: a header that Quillstart reads as current
 // is read at once; the older layout and another version call CheckConfigVersion once, then the
 // file is read again if it was converted; any other header is damage.
-ConfigReading ReadConfigFile(const std::string& path);
+[[nodiscard]] ConfigReading ReadConfigFile(const std::string& path);
 
 // Takes each application as it is read.
 using EntrySink = std::function<void(ApplicationEntry&& entry)>;
@@ -95,10 +95,10 @@ using EntrySink = std::function<void(ApplicationEntry&& entry)>;
 // The same, reading the file a window of lines at a time, with each application handed to each
 // as soon as it is read rather than kept in the reading's entries. Those handed on before a
 // reading that is not good are to be dropped.
-ConfigReading ReadConfigFile(const std::string& path, const EntrySink& each);
+[[nodiscard]] ConfigReading ReadConfigFile(const std::string& path, const EntrySink& each);
 
 // Works out the file's version and, when it is the older layout or another version, asks the
 // user whether to convert it and does so on Yes. A damaged file is not asked about.
-VersionCheckResult CheckConfigVersion(const std::string& path);
+[[nodiscard]] VersionCheckResult CheckConfigVersion(const std::string& path);
 
 } // namespace core

@@ -22,6 +22,7 @@ struct CommandLookup {
 // The launcher's scan: reads the header, then records only up to the first one whose command
 // equals the given command once both are upper-cased (SameUpperCase). A StoreId is read as
 // FixedStoreId gives it.
-CommandLookup FindCommandInConfig(const std::string& path, const std::string& command);
+[[nodiscard]] CommandLookup FindCommandInConfig(const std::string& path,
+                                                const std::string& command);
 
 } // namespace core

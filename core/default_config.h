@@ -12,6 +12,6 @@ std::string GetDefaultConfig();
 
 // Records the path as the default configuration (empty text for none); gives the numbered error
 // of the settings store, or 0.
-int SaveDefaultConfig(const std::string& path);
+[[nodiscard]] int SaveDefaultConfig(const std::string& path);
 
 } // namespace core

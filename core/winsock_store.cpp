@@ -30,10 +30,11 @@ struct SwapPaths {
 int RunSwapStep(const SwapPaths& paths, const std::function<int()>& step) {
     int error = step();
     for (int tries = 1; error == ErrPathFileAccess && tries < kAccessErrorTries; ++tries) {
+        // A target whose attributes stay is refused again by the step, which then says so.
         if (paths.winsockTakesPart && FileExists(paths.targetWinsock))
-            SetAttr(paths.targetWinsock, vbNormal);
+            static_cast<void>(SetAttr(paths.targetWinsock, vbNormal));
         if (paths.wsock32TakesPart && FileExists(paths.targetWsock32))
-            SetAttr(paths.targetWsock32, vbNormal);
+            static_cast<void>(SetAttr(paths.targetWsock32, vbNormal));
         error = step();
     }
     return error;

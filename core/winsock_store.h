@@ -27,7 +27,7 @@ std::string StoredWinsockPath(const std::string& storeId);
 std::string StoredWsock32Path(const std::string& storeId);
 
 // Each returns 0 or a numbered error (platform/errors.h).
-int EnsureStoreFolder();
+[[nodiscard]] int EnsureStoreFolder();
 // The lowest free StoreId that is not among those named, or empty text when all 999 are taken. A
 // number that a record still names is not free either, even when its copies have gone.
 std::string AllocateStoreId(const std::vector<std::string>& named = {});
@@ -36,14 +36,14 @@ std::string AllocateStoreId(const std::vector<std::string>& named = {});
 // its bound (platform/files.h, FolderLock) leaves everything as it was: error 75.
 // Both copies change as one: the new ones are both in place, or, after a failure, the old ones
 // still are. An empty wsock32 source leaves a stored Wsock32 copy of that number as it is.
-int CopyToStore(const std::string& storeId, const std::string& winsockSource,
-                const std::string& wsock32Source);
+[[nodiscard]] int CopyToStore(const std::string& storeId, const std::string& winsockSource,
+                              const std::string& wsock32Source);
 // Takes the lowest free StoreId not among those named and copies the files into the store under
 // it, as one step under the store's lock, so that two Quilldesks never take one number. The
 // StoreId comes back empty, and nothing is copied, when all 999 are taken.
-int AddToStore(const std::string& winsockSource, const std::string& wsock32Source,
-               const std::vector<std::string>& named, std::string& storeId);
-int DeleteFromStore(const std::string& storeId);
+[[nodiscard]] int AddToStore(const std::string& winsockSource, const std::string& wsock32Source,
+                             const std::vector<std::string>& named, std::string& storeId);
+[[nodiscard]] int DeleteFromStore(const std::string& storeId);
 // Copies the stored pair over the System folder's Winsock.dll and Wsock32.dll, each found there
 // without regard to case, and leaves them read-only. A missing stored Winsock copy is error 53,
 // before anything is touched. The System folder is the one the program of this place sees; where
@@ -54,6 +54,6 @@ int DeleteFromStore(const std::string& storeId);
 // A stored copy that is neither the user's nor the administrator's (root's) is not taken, and
 // nothing is touched: error 75. A target that is a symbolic link is replaced itself, never
 // written through. The swap holds the store's lock and the System folder's, with the same bound.
-int SwapWinsock(const std::string& storeId, const platform::WinePlace& place = {});
+[[nodiscard]] int SwapWinsock(const std::string& storeId, const platform::WinePlace& place = {});
 
 } // namespace core

@@ -49,7 +49,8 @@ frmConfig* LoadSlotWindow(std::int16_t slot) {
 bool TakeDefault(std::string& command) {
     std::string path = core::GetDefaultConfig();
     if (!FileExists(path)) {
-        core::SaveDefaultConfig("");
+        // Forgetting a default that is gone is a tidying: the command goes on either way.
+        static_cast<void>(core::SaveDefaultConfig(""));
         path.clear();
     }
     if (path.empty()) {

@@ -464,7 +464,8 @@ void frmConfig::cmdSwap_Click() {
     // The entry's command chooses the System folder, as it does in Quillstart.
     const core::ApplicationEntry entry =
         SlotEntry(ConfigSlots[CurrentSlot], static_cast<std::size_t>(ListIndex()));
-    core::SwapWinsock(entry.storeId, platform::PlaceOf(entry.command));
+    // A swap that fails is not told here; Quillstart swaps again at the application's start.
+    static_cast<void>(core::SwapWinsock(entry.storeId, platform::PlaceOf(entry.command)));
 }
 
 void frmConfig::cmdDefault_Click() {

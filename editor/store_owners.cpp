@@ -187,7 +187,8 @@ void DropCopiesForNewFile(const std::vector<core::ApplicationEntry>& before,
                           const std::vector<core::ApplicationEntry>& after) {
     for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
         if (after[i].storeId != before[i].storeId)
-            core::DeleteFromStore(after[i].storeId);
+            // A copy that cannot be deleted only takes room in the store.
+            static_cast<void>(core::DeleteFromStore(after[i].storeId));
 }
 
 void FileWritten(std::int16_t slot, const std::vector<core::ApplicationEntry>& written,

@@ -7,6 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CommandAndFile input = SplitCommandAndFile(data, size);
     WriteFuzzFile(input.file);
 
-    core::FindCommandInConfig(FuzzFilePath(), input.command);
+    // Only the scan itself is under test: the sanitizers watch it.
+    static_cast<void>(core::FindCommandInConfig(FuzzFilePath(), input.command));
     return 0;
 }

@@ -39,8 +39,8 @@ platform::Message MessageFor(LauncherMessage which);
 void Show(LauncherMessage which);
 
 // The whole run of Quillstart on its command line; gives the exit status.
-int Quillstart(const std::string& commandLine);
+[[nodiscard]] int Quillstart(const std::string& commandLine);
 // The start without a swap that follows the messages about a missing piece of set-up.
-int StartCommand(const CommandLine& line);
+[[nodiscard]] int StartCommand(const CommandLine& line);
 
 } // namespace launcher

@@ -59,12 +59,13 @@ class RecentList {
 // Runs the change on the list as it stands under the lock; true when it changed the list.
 template <class Change> bool ChangeRecentList(Change change) {
     bool changed = false;
-    ChangeSettingsFrom(kAppKey, kSection, [&](const SettingLookup& lookup) {
+    // A list that cannot be written stays as the settings hold it, and the menu shows that.
+    static_cast<void>(ChangeSettingsFrom(kAppKey, kSection, [&](const SettingLookup& lookup) {
         RecentList list(lookup);
         change(list);
         changed = !list.Changes().empty();
         return list.Changes();
-    });
+    }));
     return changed;
 }
 

@@ -22,7 +22,7 @@ bool LinkExists(const std::string& path);   // a symbolic link, whatever it lead
 
 // Each returns 0 or a numbered error (platform/errors.h).
 // A file whose ReadOnly attribute is set can be neither deleted nor overwritten: error 75.
-int Kill(const std::string& path);
+[[nodiscard]] int Kill(const std::string& path);
 // Whether a replacement is flushed to the disk: the new file before it takes the old one's place,
 // and then the folder.
 enum class Flush { ToDisk, Skip };
@@ -38,11 +38,11 @@ enum class Links { FollowOwn, ReplaceName };
 // before the rename and the folder after it, so that a power cut brings back one or the other
 // too; Flush::Skip flushes neither. An old file keeps its mode; links are as links says.
 // Only a regular file is copied; any other source is refused at once with error 53.
-int FileCopy(const std::string& source, const std::string& target, Flush flush = Flush::ToDisk,
-             Links links = Links::FollowOwn);
+[[nodiscard]] int FileCopy(const std::string& source, const std::string& target,
+                           Flush flush = Flush::ToDisk, Links links = Links::FollowOwn);
 // Gives target exactly these bytes the same way, following the user's own links.
-int WriteFileReplacing(const std::string& target, const std::string& bytes,
-                       Flush flush = Flush::ToDisk);
+[[nodiscard]] int WriteFileReplacing(const std::string& target, const std::string& bytes,
+                                     Flush flush = Flush::ToDisk);
 // One file of a change made as one: the target becomes a copy of the source or, when the source
 // is empty, is deleted (when it is there).
 struct FileChange {
@@ -54,16 +54,16 @@ struct FileChange {
 // written do they take their targets' places. A failure on the way puts every old file back;
 // when one cannot be put back, it stays beside its place, no file that holds data is removed,
 // and the result is ErrNotTakenBack.
-int ChangeFiles(const std::vector<FileChange>& changes, Flush flush = Flush::ToDisk);
+[[nodiscard]] int ChangeFiles(const std::vector<FileChange>& changes, Flush flush = Flush::ToDisk);
 // True when both are regular files with the same bytes.
 bool SameContents(const std::string& a, const std::string& b);
-int MkDir(const std::string& path);
-int ChDir(const std::string& path);
+[[nodiscard]] int MkDir(const std::string& path);
+[[nodiscard]] int ChDir(const std::string& path);
 // ReadOnly clears every write permission bit; anything else gives the owner write permission back.
 // A symbolic link is not followed, and has no attributes of its own to set: error 75.
-int SetAttr(const std::string& path, int attributes);
+[[nodiscard]] int SetAttr(const std::string& path, int attributes);
 // Regular files read as Archive (32), plus ReadOnly (1) when no write bit is set; folders as 16.
-int GetAttr(const std::string& path, int& attributes);
+[[nodiscard]] int GetAttr(const std::string& path, int& attributes);
 
 // An exclusive lock on a folder, taken on the folder itself so that no file is added for it, and
 // held for as long as this lives: programs that lock the same folder take turns. A folder that

@@ -83,8 +83,9 @@ class HelpCallReader {
 // Connects to the viewer's socket; gives the open descriptor, or none when no viewer of the user's
 // listens there (or the runtime folder is not the user's). Reads and writes on it give up after
 // the timeout.
-Descriptor ConnectHelpSocket(int timeoutMs);
+[[nodiscard]] Descriptor ConnectHelpSocket(int timeoutMs);
 // Sends the call and waits up to the timeout for its answer.
-std::optional<HelpAnswer> ExchangeHelpCall(int fd, const HelpMessage& request, int timeoutMs);
+[[nodiscard]] std::optional<HelpAnswer> ExchangeHelpCall(int fd, const HelpMessage& request,
+                                                         int timeoutMs);
 
 } // namespace platform

@@ -30,7 +30,7 @@ class InputFile {
     off_t Size() const { return size_; }
     // Fills the buffer from where the last read ended, as far as the file goes: gives how many
     // bytes, fewer than asked only at its end, or -1 when a read fails.
-    ssize_t Read(char* buffer, size_t size);
+    [[nodiscard]] ssize_t Read(char* buffer, size_t size);
 
   private:
     Descriptor file_;

@@ -14,9 +14,9 @@ namespace platform {
 // swapped into the System folder; a program that lies inside a Wine prefix is started with
 // WINEPREFIX set to that prefix. Returns 0 or a numbered error: 53 no such file (or no wine), 75
 // it cannot be executed (a program that Wine would refuse among them).
-int Shell(const WinePlace& place, const std::vector<std::string>& arguments = {});
+[[nodiscard]] int Shell(const WinePlace& place, const std::vector<std::string>& arguments = {});
 // The same for the program at exactly this path, or at the path a drive-letter one names.
-int Shell(const std::string& program, const std::vector<std::string>& arguments = {});
+[[nodiscard]] int Shell(const std::string& program, const std::vector<std::string>& arguments = {});
 
 // Wine's first run: when the prefix is not there at all, wineboot makes it, as `wine` would
 // before its first program, and Wine shows its own notice on a display while it works. Waits for
@@ -26,7 +26,8 @@ void MakeMissingPrefix(const std::string& prefix);
 // Runs the program with the given arguments and our environment, its output thrown away, and
 // waits for its end, at most that many seconds. Returns 0 when it ended with status 0, or a
 // numbered error.
-int RunToEnd(const std::string& program, const std::vector<std::string>& arguments, int seconds);
+[[nodiscard]] int RunToEnd(const std::string& program, const std::vector<std::string>& arguments,
+                           int seconds);
 
 // The process has ended: it is gone, or it is a zombie that its parent has not reaped yet (a
 // program started detached is not our child, so it is never reaped by us).

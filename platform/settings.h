@@ -20,9 +20,10 @@ std::optional<std::string> FindSetting(const std::string& app, const std::string
 // comment or a section header): error 75.
 // A settings file that is there but cannot be read is never replaced: error 75. So is one whose
 // folder's lock stays held past the lock's bound (platform/files.h, FolderLock).
-int SaveSetting(const std::string& app, const std::string& section, const std::string& key,
-                const std::string& value);
-int DeleteSetting(const std::string& app, const std::string& section, const std::string& key);
+[[nodiscard]] int SaveSetting(const std::string& app, const std::string& section,
+                              const std::string& key, const std::string& value);
+[[nodiscard]] int DeleteSetting(const std::string& app, const std::string& section,
+                                const std::string& key);
 
 // One change to a key: the value to store, or none to delete the key.
 struct SettingChange {
@@ -31,15 +32,15 @@ struct SettingChange {
 };
 // Makes the changes to keys of one section in their order, in one replace of the file, so a
 // reader finds all of them or none. A value SaveSetting would refuse refuses them all: error 75.
-int ChangeSettings(const std::string& app, const std::string& section,
-                   const std::vector<SettingChange>& changes);
+[[nodiscard]] int ChangeSettings(const std::string& app, const std::string& section,
+                                 const std::vector<SettingChange>& changes);
 // A key of the section being changed, as the file holds it under the writers' lock; nothing when
 // the key is missing.
 using SettingLookup = std::function<std::optional<std::string>(const std::string& key)>;
 // Works out the changes from the section as it stands under the writers' lock, and makes them as
 // ChangeSettings does: a change built on what was read then loses nothing that another writer
 // made meanwhile.
-int ChangeSettingsFrom(
+[[nodiscard]] int ChangeSettingsFrom(
     const std::string& app, const std::string& section,
     const std::function<std::vector<SettingChange>(const SettingLookup& lookup)>& work);
 

@@ -11,8 +11,9 @@ namespace platform {
 // target with the arguments as its one argument and shows the name and the icon beside the target.
 // A missing programs folder is made (mode 0700); a group folder, and the desktop folder, must
 // exist. An entry on the desktop may be executed. Gives 0 when no shortcut was made, 1 when it was.
-std::int32_t fCreateShellLink(const std::string& folder, const std::string& name,
-                              const std::string& target, const std::string& arguments);
+[[nodiscard]] std::int32_t fCreateShellLink(const std::string& folder, const std::string& name,
+                                            const std::string& target,
+                                            const std::string& arguments);
 
 // One argument of a desktop entry's Exec line, as it stands in the file: quoted, with the
 // characters that the format reserves escaped, so that the launcher hands it on unchanged.

@@ -68,7 +68,7 @@ void Main(const StartUpWatcher& watcher) {
     ConnectConfigCommand(*main);
     done(5);
     // Without a store folder the program still starts; the commands that need it report it.
-    core::EnsureStoreFolder();
+    static_cast<void>(core::EnsureStoreFolder());
     done(6);
     main->show();
     main->LayoutTopBar();

@@ -87,7 +87,7 @@ template <class Box> class DeskOf {
         return open;
     }
     static void setDefault(const std::string& path) {
-        platform::SaveSetting(platform::kAppKey, "Configs", "Default", path);
+        QCOMPARE(platform::SaveSetting(platform::kAppKey, "Configs", "Default", path), 0);
     }
     static std::string defaultSetting() {
         return platform::GetSetting(platform::kAppKey, "Configs", "Default", "(missing)");

@@ -25,7 +25,8 @@ class Sandbox {
         QDir(dir.path()).mkpath("program");
         qputenv("XDG_CONFIG_HOME", path("config").toLocal8Bit());
         qunsetenv("WINEPREFIX");
-        platform::SaveSetting(platform::kAppKey, "Options", "SystemFolder", systemFolder());
+        QCOMPARE(
+            platform::SaveSetting(platform::kAppKey, "Options", "SystemFolder", systemFolder()), 0);
         platform::OverrideProgramFolder(programFolder());
     }
     ~Sandbox() {

@@ -210,7 +210,8 @@ class TestConfigFile : public QObject {
         ScriptedMsgBox script({vbNo});
         const std::string path = sandbox.file("c.dat");
         Sandbox::write(path, bytes);
-        ReadConfigFile(path);
+        // Only the question is looked at here.
+        static_cast<void>(ReadConfigFile(path));
         QCOMPARE(script.shown.size(), size_t(asked ? 1 : 0));
         QCOMPARE(Sandbox::read(path), bytes); // No leaves every byte as it was
         if (asked) {
@@ -287,7 +288,7 @@ class TestConfigFile : public QObject {
         QCOMPARE(reading.entries.size(), size_t(3));
         QCOMPARE(reading.entries[1].name, std::string("Web, fast"));
         // A file converted once is not offered again.
-        ReadConfigFile(path);
+        static_cast<void>(ReadConfigFile(path));
         QCOMPARE(script.shown.size(), size_t(1));
     }
 

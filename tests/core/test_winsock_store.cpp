@@ -18,8 +18,7 @@ namespace {
 
 int Attributes(const std::string& path) {
     int attributes = -1;
-    GetAttr(path, attributes);
-    return attributes;
+    return GetAttr(path, attributes) == 0 ? attributes : -1;
 }
 
 QString Id(int n) {
@@ -74,9 +73,9 @@ class TestWinsockStore : public QObject {
     void getSystemDir() {
         Sandbox sandbox;
         QCOMPARE(GetSystemDir({}), sandbox.systemFolder() + "/");
-        SaveSetting(kAppKey, "Options", "SystemFolder", "/srv/sys/");
+        QCOMPARE(SaveSetting(kAppKey, "Options", "SystemFolder", "/srv/sys/"), 0);
         QCOMPARE(GetSystemDir({}), std::string("/srv/sys/"));
-        SaveSetting(kAppKey, "Options", "SystemFolder", "");
+        QCOMPARE(SaveSetting(kAppKey, "Options", "SystemFolder", ""), 0);
         QCOMPARE(GetSystemDir({}), std::string());
     }
 
@@ -318,8 +317,9 @@ class TestWinsockStore : public QObject {
         store.stored("Wsock32.009");
         Sandbox::write(store.target("Winsock.dll"), "old");
         QVERIFY(QDir::setCurrent(store.path("program")));
-        SaveSetting(kAppKey, "Options", "SystemFolder",
-                    systemFolder.isEmpty() ? "" : store.file(systemFolder));
+        QCOMPARE(SaveSetting(kAppKey, "Options", "SystemFolder",
+                             systemFolder.isEmpty() ? "" : store.file(systemFolder)),
+                 0);
 
         QCOMPARE(SwapWinsock(storeId.toStdString()), error);
         QCOMPARE(Sandbox::read(store.target("Winsock.dll")), QByteArray("old"));
@@ -397,7 +397,7 @@ class TestWinsockStore : public QObject {
             return QByteArray("opaque");
         };
         Store store;
-        DeleteSetting(kAppKey, "Options", "SystemFolder");
+        QCOMPARE(DeleteSetting(kAppKey, "Options", "SystemFolder"), 0);
         const QString prefix = store.path("wine");
         const QStringList targets{"system32/winsock.dll", "system32/wsock32.dll",
                                   "syswow64/winsock.dll", "syswow64/wsock32.dll"};

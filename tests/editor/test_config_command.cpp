@@ -494,7 +494,7 @@ class TestConfigCommand : public QObject {
             DeskFixture::setDefault(path);
             DeskFixture::run("DEFAULT");
         } else if (from == "recent file") {
-            SaveSetting(kAppKey, "RecentFiles", "1", path);
+            QCOMPARE(SaveSetting(kAppKey, "RecentFiles", "1", path), 0);
             RecentFileClick(1);
         } else {
             DeskFixture::run("OPEN");

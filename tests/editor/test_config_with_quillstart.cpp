@@ -179,7 +179,7 @@ class TestConfigWithQuillstart : public QObject {
         DeskOf<LauncherSandbox> desk;
         LauncherSandbox& box = desk.box;
         if (!setting)
-            DeleteSetting(kAppKey, "Options", "SystemFolder");
+            QCOMPARE(DeleteSetting(kAppKey, "Options", "SystemFolder"), 0);
         MakePrefix(box.path("wine"), winePrefix);
         MakePrefix(box.path("second"), "filled");
         const QString extension = kind == "cmd" ? "cmd" : kind == "script" ? "sh" : "exe";

@@ -169,7 +169,7 @@ class TestFrmAddWinsock : public QObject {
         QVERIFY(QDir().mkpath(prefix + "/dosdevices"));
         QVERIFY(QFile::link("../drive_c", prefix + "/dosdevices/c:"));
         const ScopedVariable winePrefix("WINEPREFIX", prefix.toLocal8Bit());
-        DeleteSetting(kAppKey, "Options", "SystemFolder");
+        QCOMPARE(DeleteSetting(kAppKey, "Options", "SystemFolder"), 0);
         frmConfig* window = newConfig();
         frmAddWinsock* d = add(window);
         fill(d, "Web", "C:\\APPS\\WEB\\WEB.EXE", "C:\\WINSOCK\\WEB\\WINSOCK.DLL",

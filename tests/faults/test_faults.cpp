@@ -131,13 +131,14 @@ class TestFaults : public QObject {
         const QByteArray stored(40000, 'A');
         Sandbox::write(store.target("Winsock.dll"), old);
         Sandbox::write(store.file("source.dll"), stored);
-        // Quilldesk removing and re-adding the application while the swaps run.
+        // Quilldesk removing and re-adding the application while the swaps run; only the swaps'
+        // results are looked at.
         std::jthread flicker([&](std::stop_token stop) {
             for (int i = 0; !stop.stop_requested(); ++i) {
                 if (i % 2)
-                    DeleteFromStore("001");
+                    static_cast<void>(DeleteFromStore("001"));
                 else
-                    CopyToStore("001", store.file("source.dll"), "");
+                    static_cast<void>(CopyToStore("001", store.file("source.dll"), ""));
             }
         });
         int completed = 0, failed = 0;

@@ -71,7 +71,8 @@ class LauncherSandbox : public Sandbox {
         setDefault(path("default.dat"));
     }
     void setDefault(const QString& value) const {
-        platform::SaveSetting(platform::kAppKey, "Configs", "Default", value.toStdString());
+        QCOMPARE(
+            platform::SaveSetting(platform::kAppKey, "Configs", "Default", value.toStdString()), 0);
     }
     static QStringList Entry(const QString& command, const QString& storeId = "001") {
         return {"App", command, "C:\\WINSOCK.DLL", storeId, ""};

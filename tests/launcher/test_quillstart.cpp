@@ -609,7 +609,9 @@ class TestQuillstart : public QObject {
         QFETCH(bool, message);
         LauncherSandbox box;
         QDir().mkpath(box.path("blocked/Winsock.dll"));
-        platform::SaveSetting(platform::kAppKey, "Options", "SystemFolder", box.file(systemFolder));
+        QCOMPARE(platform::SaveSetting(platform::kAppKey, "Options", "SystemFolder",
+                                       box.file(systemFolder)),
+                 0);
         const QString app = box.app();
         box.defaultConfig({LauncherSandbox::Entry(app)});
         box.stored("001");

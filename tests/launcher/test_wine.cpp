@@ -199,7 +199,7 @@ class TestWine : public QObject {
                              "gcc-mingw-w64-i686-win32, nasm and libglib2.0-bin."));
 
         world = std::make_unique<WineWorld>();
-        platform::DeleteSetting(platform::kAppKey, "Options", "SystemFolder");
+        QCOMPARE(platform::DeleteSetting(platform::kAppKey, "Options", "SystemFolder"), 0);
         build();
         QVERIFY(QDir().mkpath(world->path("home")));
 

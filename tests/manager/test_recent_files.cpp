@@ -33,7 +33,7 @@ std::vector<std::string> RecentList() {
 
 void SetList(const std::vector<std::string>& paths) {
     for (size_t i = 0; i < paths.size(); ++i)
-        SaveSetting(kAppKey, "RecentFiles", std::to_string(i + 1), paths[i]);
+        QCOMPARE(SaveSetting(kAppKey, "RecentFiles", std::to_string(i + 1), paths[i]), 0);
 }
 
 ino_t Inode(const std::string& path) {
@@ -166,8 +166,8 @@ class TestRecentFiles : public QObject {
     void emptySectionShowsNothing() { QVERIFY(Shown().isEmpty()); }
 
     void missingFirstKeyShowsNothing() {
-        SaveSetting(kAppKey, "RecentFiles", "2", File("Q"));
-        SaveSetting(kAppKey, "RecentFiles", "3", File("R"));
+        QCOMPARE(SaveSetting(kAppKey, "RecentFiles", "2", File("Q")), 0);
+        QCOMPARE(SaveSetting(kAppKey, "RecentFiles", "3", File("R")), 0);
         Reload();
         QVERIFY(Shown().isEmpty());
     }
@@ -280,7 +280,7 @@ class TestRecentFiles : public QObject {
     void otherKeysAreLeftAlone() {
         const std::string p = File("P");
         SetList({p});
-        SaveSetting(kAppKey, "RecentFiles", "7", "/elsewhere.dat");
+        QCOMPARE(SaveSetting(kAppKey, "RecentFiles", "7", "/elsewhere.dat"), 0);
         Reload();
         QCOMPARE(Shown(), QStringList({"-", RecentFileCaption(1, p)}));
         AddRecentFile(File("Q"));
@@ -292,7 +292,7 @@ class TestRecentFiles : public QObject {
     void twoQuilldesksOpeningAtOnceKeepBothFiles() {
         for (int round = 0; round < 20; ++round) {
             for (int n = 1; n <= 4; ++n)
-                DeleteSetting(kAppKey, "RecentFiles", std::to_string(n));
+                QCOMPARE(DeleteSetting(kAppKey, "RecentFiles", std::to_string(n)), 0);
             const std::string first = sandbox->file(QString("A%1.dat").arg(round));
             const std::string second = sandbox->file(QString("B%1.dat").arg(round));
             QProcess writers[2];

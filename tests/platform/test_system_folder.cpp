@@ -52,7 +52,7 @@ class TestSystemFolder : public QObject {
         QFETCH(QStringList, files);
         QFETCH(QString, systemFolder);
         Sandbox sandbox;
-        DeleteSetting(kAppKey, "Options", "SystemFolder");
+        QCOMPARE(DeleteSetting(kAppKey, "Options", "SystemFolder"), 0);
         const QString prefix = winePrefix.isNull()    ? sandbox.path("home/.wine")
                                : winePrefix.isEmpty() ? QString()
                                                       : sandbox.path(winePrefix);

@@ -185,8 +185,9 @@ class TestStartUp : public QObject {
         QFETCH(QString, setting);
         QFETCH(bool, shown);
         if (present)
-            platform::SaveSetting(platform::kAppKey, "Options", "ShowSplash",
-                                  setting.toStdString());
+            QCOMPARE(platform::SaveSetting(platform::kAppKey, "Options", "ShowSplash",
+                                           setting.toStdString()),
+                     0);
         Main();
         QPointer<frmStartUp> splash = Splash();
         QVERIFY(splash);
