@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/gui/ansi.h"
 #include "platform/gui/common_dialog.h"
+#include "platform/gui/fixed_window.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/screen.h"
 #include "platform/gui/twips.h"
@@ -64,8 +65,10 @@ frmAddLink::frmAddLink(const QLineEdit& txtCommand, QWidget* parent)
     setFont(DialogFont());
     // The design size is the area the controls stand in; the frame comes on top of it.
     setFixedSize(TwipsToPixels(kWidthTwips), TwipsToPixels(kHeightTwips));
-    move(PrimaryScreenGeometry().topLeft() +
-         QPoint(TwipsToPixels(kLeftTwips), TwipsToPixels(kTopTwips)));
+    const QRect screen = PrimaryScreenGeometry();
+    move(screen.topLeft() +
+         PlaceInside(screen.size(),
+                     QRect(QPoint(TwipsToPixels(kLeftTwips), TwipsToPixels(kTopTwips)), size())));
     BuildControls();
 }
 

@@ -146,7 +146,10 @@ void frmAddWinsock::Form_Load() {
         PlaceAddWinsock(QSize(PixelsToTwips(screen.width()), PixelsToTwips(screen.height())),
                         QSize(PixelsToTwips(frame->width()), PixelsToTwips(frame->height())),
                         PixelsToTwips(manager::BoundShell()->TopBarHeight()));
-    frame->move(TwipsToPixels(place.x()), TwipsToPixels(place.y()));
+    // The place is the screen's, which a main window that is not maximised may not reach.
+    const QRect window(TwipsToPixels(place.x()), TwipsToPixels(place.y()), frame->width(),
+                       frame->height());
+    frame->move(PlaceInside(manager::BoundShell()->Area().viewport()->size(), window));
     picAdd(1)->show();
 }
 
@@ -156,6 +159,9 @@ void frmAddWinsock::Show(Opener opener) {
     openerAsks_ = std::move(opener);
     QWidget* frame = parentWidget();
     const bool opening = frame->isHidden();
+    // The area takes Ctrl+Tab from every window of the program, through a filter on the
+    // program, to switch windows; the dialog's own, put on top of it, sees the key first.
+    QCoreApplication::instance()->installEventFilter(this);
     frame->show();
     manager::BoundShell()->Area().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame));
     // The person types into the first box of the page shown. Activation in an active main
@@ -196,8 +202,25 @@ bool frmAddWinsock::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift) {
     return true;
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab turn to the next and the previous page, as in any tabbed dialog;
+// the area's own switching between windows keeps Ctrl+F6. The page the key turns to, or 0.
+int frmAddWinsock::TurnedPage(const QKeyEvent& key) const {
+    const Qt::KeyboardModifiers shift = key.modifiers() & ~Qt::KeypadModifier;
+    const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+    if (!tab || !(shift & Qt::ControlModifier) ||
+        (shift & ~(Qt::ControlModifier | Qt::ShiftModifier)))
+        return 0;
+    int selected = 1;
+    while (selected < tabAdd->TabCount() && !tabAdd->Selected(selected))
+        ++selected;
+    const int step = shift & Qt::ShiftModifier ? tabAdd->TabCount() - 1 : 1;
+    return (selected - 1 + step) % tabAdd->TabCount() + 1;
+}
+
 bool frmAddWinsock::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+    auto* receiver = qobject_cast<QWidget*>(watched);
+    const bool mine = receiver == this || isAncestorOf(receiver);
+    if (!mine || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers shift = key->modifiers() & ~Qt::KeypadModifier;
@@ -208,13 +231,17 @@ bool frmAddWinsock::eventFilter(QObject* watched, QEvent* event) {
         // Keys the dialog takes itself are not access keys of its controls.
         const bool tabKey =
             shift == Qt::AltModifier && (key->key() == Qt::Key_P || key->key() == Qt::Key_W);
-        if (!tabKey && !enter && !escape)
+        if (!tabKey && !enter && !escape && TurnedPage(*key) == 0)
             return false;
         event->accept();
         return true;
     }
     if (Form_KeyDown(key->key(), key->modifiers()))
         return true;
+    if (const int page = TurnedPage(*key)) {
+        tabAdd->Select(page);
+        return true;
+    }
     // Enter presses Save, or the button that has the focus; Escape presses Cancel.
     if (enter) {
         auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());

@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+class QKeyEvent;
+
 namespace editor {
 
 // Where the dialog opens inside the main window, in twips: centred across the screen, and
@@ -77,6 +79,7 @@ class frmAddWinsock : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    int TurnedPage(const QKeyEvent& key) const;
     frmAddWinsock();
     void BuildControls();
     void BuildApplicationPage();

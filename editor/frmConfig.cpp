@@ -6,6 +6,7 @@
 #include "frmAddWinsock.h"
 #include "manager/file_dialogs.h"
 #include "manager/help_commands.h"
+#include "manager/window_commands.h"
 #include "platform/errors.h"
 #include "platform/gui/ansi.h"
 #include "platform/gui/common_dialog.h"
@@ -242,10 +243,14 @@ void frmConfig::SetOuterSize(int width, int height) {
 }
 
 void frmConfig::ShowWindow() {
+    const bool opening = Outer()->isHidden();
     show();
     Outer()->show();
-    if (frame_ != nullptr && frame_->mdiArea() != nullptr)
-        frame_->mdiArea()->setActiveSubWindow(frame_);
+    if (frame_ == nullptr || frame_->mdiArea() == nullptr)
+        return;
+    if (opening)
+        manager::PlaceNewChild(*frame_->mdiArea(), *frame_);
+    frame_->mdiArea()->setActiveSubWindow(frame_);
 }
 
 void frmConfig::PlaceControls() {

@@ -2,7 +2,9 @@
 #include "platform/gui/ansi.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -56,6 +58,11 @@ HelpWindow::HelpWindow()
     BuildSearchPage();
     pages->addWidget(picSearch);
     UpdateButtons();
+    // Escape closes the viewer as it closes a dialog, and so does Alt+F4 where no window
+    // manager runs to close it.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_F4)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 void HelpWindow::BuildButtons(QWidget* bar) {
@@ -213,9 +220,16 @@ void HelpWindow::ShowPage(const QString& html) {
 }
 
 void HelpWindow::Present() {
+    if (!isActiveWindow())
+        focusReturn_.Note();
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    focusReturn_.GiveBack();
 }
 
 void HelpWindow::UpdateButtons() {

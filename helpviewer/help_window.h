@@ -2,6 +2,7 @@
 
 #include "help_file.h"
 #include "platform/gui/common_dialog.h"
+#include "platform/gui/bare_display.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -54,6 +55,9 @@ class HelpWindow : public QMainWindow {
     // Every caller that opened the help has quit it.
     void finished();
 
+  protected:
+    void hideEvent(QHideEvent* event) override;
+
   private:
     void BuildButtons(QWidget* bar);
     void BuildSearchPage();
@@ -70,6 +74,8 @@ class HelpWindow : public QMainWindow {
     std::optional<int> topic_;
     std::vector<int> history_;
     std::set<qint64> openedBy_;
+    // The window the viewer took the keyboard focus from.
+    platform::gui::FocusReturn focusReturn_;
 };
 
 } // namespace helpviewer

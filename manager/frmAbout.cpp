@@ -242,7 +242,9 @@ void frmAbout::Place(Shell& main) {
         PlaceAbout(QSizeF(PixelsToTwips(screen.width()), PixelsToTwips(screen.height())),
                    QSizeF(PixelsToTwips(window.width()), PixelsToTwips(window.height())),
                    PixelsToTwips(main.TopBarHeight()));
-    Frame()->move(TwipsToPixels(place.x()), TwipsToPixels(place.y()));
+    const QRect pixels(TwipsToPixels(place.x()), TwipsToPixels(place.y()), window.width(),
+                       window.height());
+    Frame()->move(PlaceInside(main.Area().viewport()->size(), pixels));
 }
 
 QMdiSubWindow* frmAbout::Frame() const {

@@ -3,6 +3,8 @@
 #include "config_table.h"
 #include "frmAbout.h"
 #include "help_commands.h"
+#include "platform/gui/access_keys.h"
+#include "platform/gui/bare_display.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/system_colors.h"
 #include "platform/gui/twips.h"
@@ -14,6 +16,8 @@
 #include <QIcon>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -87,9 +91,15 @@ mdiMain::mdiMain()
     setWindowTitle("Quillet");
     setGeometry(Pixels(kRestoredTwips));
     setWindowState(Qt::WindowMaximized);
+    // With no window manager to maximise it, the window takes the screen's area itself.
+    if (IsBareDisplay() && screen() != nullptr)
+        setGeometry(screen()->availableGeometry());
 
     mdiArea->setObjectName("mdiArea");
     mdiArea->setBackground(SystemColor(vbApplicationWorkspace, palette()));
+    // A child window larger than the area can still be reached whole.
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* frame = new QWidget;
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,6 +110,7 @@ mdiMain::mdiMain()
 
     BuildTopBar();
     BuildMenus();
+    new FrontWindowAccessKeys(*menuBar(), *mdiArea);
     LoadRecentFiles();
     LayoutTopBar();
     connect(mdiArea, &QMdiArea::subWindowActivated, this, &mdiMain::FollowActiveWindow);
@@ -267,6 +278,12 @@ void mdiMain::BuildWindowMenu() {
         mnu_Win.Add(entry);
     }
     connect(mnu_Window, &QMenu::aboutToShow, this, &mdiMain::ListChildWindows);
+    // Ctrl+F6 goes from child window to child window, as in the period's frames; Ctrl+Tab turns
+    // the pages of a tabbed dialog.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this), &QShortcut::activated,
+            mdiArea, &QMdiArea::activateNextSubWindow);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), this),
+            &QShortcut::activated, mdiArea, &QMdiArea::activatePreviousSubWindow);
 }
 
 void mdiMain::mnu_Win_Click(int index) {

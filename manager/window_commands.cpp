@@ -51,6 +51,22 @@ void Place(const std::vector<QMdiSubWindow*>& children, const std::vector<QRect>
         children[i]->setGeometry(places[i]);
 }
 
+// Lines up the icons of the minimised children; gives the part of the area above them.
+QSize LineUpIcons(QMdiArea& area) {
+    std::vector<QMdiSubWindow*> minimised;
+    std::vector<QSize> icons;
+    for (QMdiSubWindow* child : area.subWindowList())
+        if (child->isMinimized() && child->isVisible()) {
+            minimised.push_back(child);
+            icons.push_back(child->size());
+        }
+    const QSize size = area.viewport()->size();
+    const std::vector<QPoint> places = IconPlaces(size, icons);
+    for (size_t i = 0; i < minimised.size(); ++i)
+        minimised[i]->move(places[i]);
+    return AboveIcons(size, icons);
+}
+
 } // namespace
 
 bool MayClose(QWidget* window) {
@@ -96,7 +112,7 @@ void Cascade(QMdiArea& area) {
         sizes.push_back(child->size());
     // Each window's title bar stays in sight below the one before.
     const int step = children.front()->contentsMargins().top();
-    Place(children, CascadePlaces(area.viewport()->size(), sizes, step));
+    Place(children, CascadePlaces(LineUpIcons(area), sizes, step));
     for (QMdiSubWindow* child : children)
         child->raise();
 }
@@ -114,7 +130,7 @@ std::vector<QRect> TilePlaces(QSize area, int count) {
 void Tile(QMdiArea& area) {
     std::vector<QMdiSubWindow*> children = OpenChildren(area);
     std::reverse(children.begin(), children.end());
-    Place(children, TilePlaces(area.viewport()->size(), static_cast<int>(children.size())));
+    Place(children, TilePlaces(LineUpIcons(area), static_cast<int>(children.size())));
 }
 
 std::vector<QPoint> IconPlaces(QSize area, const std::vector<QSize>& icons) {
@@ -135,17 +151,34 @@ std::vector<QPoint> IconPlaces(QSize area, const std::vector<QSize>& icons) {
     return places;
 }
 
+QSize AboveIcons(QSize area, const std::vector<QSize>& icons) {
+    int top = area.height();
+    for (const QPoint& place : IconPlaces(area, icons))
+        top = std::min(top, place.y());
+    return {area.width(), std::max(top, 0)};
+}
+
 void ArrangeIcons(QMdiArea& area) {
-    std::vector<QMdiSubWindow*> minimised;
-    std::vector<QSize> icons;
-    for (QMdiSubWindow* child : area.subWindowList())
-        if (child->isMinimized() && child->isVisible()) {
-            minimised.push_back(child);
-            icons.push_back(child->size());
-        }
-    const std::vector<QPoint> places = IconPlaces(area.viewport()->size(), icons);
-    for (size_t i = 0; i < minimised.size(); ++i)
-        minimised[i]->move(places[i]);
+    LineUpIcons(area);
+}
+
+QPoint NewWindowPlace(QSize area, QSize window, const std::vector<QPoint>& taken, int step) {
+    for (int offset = 0; step > 0 && offset + window.width() <= area.width() &&
+                         offset + window.height() <= area.height();
+         offset += step)
+        if (std::find(taken.begin(), taken.end(), QPoint(offset, offset)) == taken.end())
+            return {offset, offset};
+    return {0, 0};
+}
+
+void PlaceNewChild(QMdiArea& area, QMdiSubWindow& child) {
+    std::vector<QPoint> taken;
+    for (QMdiSubWindow* other : area.subWindowList())
+        if (other != &child && other->isVisible() && !other->isMinimized())
+            taken.push_back(other->pos());
+    // Each window's title bar stays in sight below the one before, as in a cascade.
+    const int step = child.contentsMargins().top();
+    child.move(NewWindowPlace(area.viewport()->size(), child.size(), taken, step));
 }
 
 } // namespace manager

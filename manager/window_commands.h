@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -35,7 +36,17 @@ void Tile(QMdiArea& area);
 // The places of the icons of minimised windows: a row along the area's bottom edge from the
 // left, and further rows above it when one row is full.
 std::vector<QPoint> IconPlaces(QSize area, const std::vector<QSize>& icons);
+// The part of the area above the rows of icons at their icon places: what Cascade and Tile fill,
+// so that the icons stay in sight.
+QSize AboveIcons(QSize area, const std::vector<QSize>& icons);
 // Lines up the minimised child windows of the area at their icon places.
 void ArrangeIcons(QMdiArea& area);
+
+// Where a new window opens: the first of the cascade's places, a step apart from the top left,
+// at which it stands whole and no open window has its top left corner, so that it never hides
+// another's title bar; the top left when there is none.
+QPoint NewWindowPlace(QSize area, QSize window, const std::vector<QPoint>& taken, int step);
+// Places a child window that has just opened at its new window place among the open ones.
+void PlaceNewChild(QMdiArea& area, QMdiSubWindow& child);
 
 } // namespace manager

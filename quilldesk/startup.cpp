@@ -71,6 +71,8 @@ void Main(const StartUpWatcher& watcher) {
     static_cast<void>(core::EnsureStoreFolder());
     done(6);
     main->show();
+    // A window manager gives a new window the keyboard; without one, only the window can take it.
+    main->activateWindow();
     main->LayoutTopBar();
     done(7);
     SetTag(*splash->Timer1, "DONE");

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running Quillet need, when missing.
 set -euo pipefail
-packages=(cmake g++ make qt6-base-dev libxkbcommon-dev fonts-liberation xvfb xauth x11-apps
-          x11-utils imagemagick openbox hyperfine valgrind clang libclang-rt-14-dev libglib2.0-bin
+packages=(cmake g++ make qt6-base-dev libxkbcommon-dev libxcb1-dev fonts-liberation xvfb xauth
+          x11-apps x11-utils imagemagick openbox hyperfine valgrind clang libclang-rt-14-dev libglib2.0-bin
           wine wine64 gcc-mingw-w64-x86-64-win32 wine32:i386 gcc-mingw-w64-i686-win32 xdotool dbus
           at-spi2-core python3-pyatspi desktop-file-utils nasm)
 missing=()

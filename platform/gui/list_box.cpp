@@ -3,6 +3,7 @@
 #include "ansi.h"
 
 #include <QAbstractListModel>
+#include <QKeyEvent>
 
 namespace platform::gui {
 
@@ -114,6 +115,28 @@ int ListBox::selectedRow() const {
 
 void ListBox::setCurrentRow(int row) {
     selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+// The caret of a list with nothing selected stands before the first entry, whichever row Qt
+// has made current, so the first step down or up selects that entry.
+void ListBox::keyPressEvent(QKeyEvent* event) {
+    const bool step = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    if (step && event->modifiers() == Qt::NoModifier && selectedRow() == -1 && count() > 0) {
+        setCurrentRow(0);
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+// Neither Ctrl with a click or Space on the selected entry nor a click beside the entries takes
+// the selection away.
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const {
+    const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
+    if (!index.isValid() || command.testFlag(QItemSelectionModel::Deselect))
+        return QItemSelectionModel::NoUpdate;
+    return command;
 }
 
 QRect ListBox::visualItemRect(int row) const {

@@ -30,6 +30,8 @@ class ListTexts {
 // A list box: a single-selection, unsorted list of 8-bit texts as the files hold them, each shown
 // as FromAnsi reads it and given back byte for byte. Its rows are one line of one font, so they
 // all take the first row's size: no other row is measured, and only the rows shown are drawn.
+// As a list box of the period, Down or Up from no selection selects the first entry, and neither
+// a click nor a key leaves it with none once an entry is selected.
 class ListBox : public QListView {
     Q_OBJECT
 
@@ -56,6 +58,11 @@ class ListBox : public QListView {
   signals:
     void itemSelectionChanged();
     void itemDoubleClicked(int row);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
 
   private:
     class Model;

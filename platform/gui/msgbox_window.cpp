@@ -1,5 +1,6 @@
 #include "msgbox_window.h"
 #include "ansi.h"
+#include "bare_display.h"
 
 #include <QKeySequence>
 #include <QShortcut>
@@ -106,7 +107,10 @@ int AnswerFor(QMessageBox::StandardButton button) {
 int ShowMessageWindow(const Message& message) {
     QMessageBox box;
     SetUpMessageBox(box, message);
+    gui::FocusReturn focusReturn;
+    focusReturn.Note();
     box.exec();
+    focusReturn.GiveBack();
     return AnswerFor(box.standardButton(box.clickedButton()));
 }
 

@@ -60,6 +60,16 @@ def focused(node):
     return _states(node).contains(pyatspi.STATE_FOCUSED)
 
 
+def enabled(node):
+    return _states(node).contains(pyatspi.STATE_ENABLED)
+
+
+def selected_names(root):
+    """The names of the list entries shown below root that are selected."""
+    return [item.name for item in find_all(root, LIST_ITEM)
+            if _states(item).contains(pyatspi.STATE_SELECTED)]
+
+
 def _children(node):
     try:
         return [child for child in node if child is not None]
@@ -116,6 +126,13 @@ def menu_entries(frame, title):
             if menu.name == title:
                 return [entry.name for popup in _children(menu) for entry in _children(popup)]
     return []
+
+
+def open_menu_entries(frame):
+    """The names of the entries of the frame's menus that are open on the screen."""
+    return [entry.name for bar in _children(frame) if bar.getRole() == pyatspi.ROLE_MENU_BAR
+            for menu in _children(bar) for popup in _children(menu) if showing(popup)
+            for entry in _children(popup) if entry.name]
 
 
 def focus(root):

@@ -116,13 +116,18 @@ def _is_zombie(pid):
 
 
 class Desktop:
-    """The X server, the window manager and the session bus of one run, in a folder of its own."""
+    """The X server, the window manager and the session bus of one run, in a folder of its own.
 
-    def __init__(self):
+    A bare desktop is a second X server with no window manager, on the first one's session bus,
+    so that the one reader of the accessibility tree reads the programs of both."""
+
+    def __init__(self, bare_beside=None):
         self.root = tempfile.mkdtemp(prefix="quillet-desktop-")
         self.env = {}
         self.keep = set()
         self.processes = []
+        self.bus_of = bare_beside
+        self.window_manager = bare_beside is None
 
     def start(self):
         libc = ctypes.CDLL(None, use_errno=True)
@@ -140,6 +145,9 @@ class Desktop:
         for sanitizer in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
             if sanitizer in os.environ:
                 self.env[sanitizer] = os.environ[sanitizer]
+        if self.bus_of is not None:
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_of.env["DBUS_SESSION_BUS_ADDRESS"]
+            return
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus()
         self._start(["openbox", "--sm-disable"])
         wait_for(lambda: "window id" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"),
@@ -149,6 +157,9 @@ class Desktop:
                           DBUS_SESSION_BUS_ADDRESS=self.env["DBUS_SESSION_BUS_ADDRESS"])
         from accessible import desktop_apps
         desktop_apps()
+
+    def keep_what_runs(self):
+        """What runs now is the desktops' own, and outlives every account's programs."""
         self.keep = set(_descendants())
 
     def _start(self, command, **options):
@@ -182,7 +193,10 @@ class Desktop:
         return address
 
     def stop(self):
-        end_processes()
+        if self.window_manager:
+            end_processes()
+        for process in self.processes:
+            process.terminate()
         for process in self.processes:
             process.wait()
         shutil.rmtree(self.root, ignore_errors=True)
@@ -206,7 +220,14 @@ class Desktop:
         self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
 
     def active_window_name(self):
-        window = self.xprop("-root", "_NET_ACTIVE_WINDOW").split()[-1]
+        """The title of the window the window manager has made active or, on a bare desktop,
+        of the window that has the keyboard focus; empty text for none."""
+        if self.window_manager:
+            window = self.xprop("-root", "_NET_ACTIVE_WINDOW").split()[-1]
+        else:
+            focus = subprocess.run(["xdotool", "getwindowfocus", "-f"], env=self.env,
+                                   capture_output=True, text=True)
+            window = hex(int(focus.stdout)) if focus.stdout.strip().isdigit() else ""
         if not window.startswith("0x") or int(window, 16) == 0:
             return ""
         text = self.xprop("-id", window, "_NET_WM_NAME")

@@ -22,6 +22,8 @@ FAILURES = os.environ.get("QUILLET_DESKTOP_FAILURES",
                           os.path.join(SOURCE, "build", "tests", "desktop"))
 
 DESKTOP = None
+# A second display with no window manager at all.
+BARE = None
 # The reader of the accessibility tree, imported once the session bus it reads is there.
 a11y = None
 
@@ -33,24 +35,29 @@ def setUpModule():
     for program in ("Quilldesk", "Quillstart", "QilHelp", "qilmsgbox"):
         if not os.access(os.path.join(PROGRAMS, program), os.X_OK):
             raise AssertionError(f"no built {program} in {PROGRAMS}")
-    global DESKTOP, a11y
+    global DESKTOP, BARE, a11y
     os.makedirs(FAILURES, exist_ok=True)
     for old in os.listdir(FAILURES):
         if old.endswith(".png"):
             os.remove(os.path.join(FAILURES, old))
     DESKTOP = Desktop()
+    BARE = Desktop(bare_beside=DESKTOP)
     try:
         DESKTOP.start()
+        BARE.start()
     except BaseException:
-        DESKTOP.stop()
+        tearDownModule()
         raise
+    DESKTOP.keep_what_runs()
+    BARE.keep = DESKTOP.keep
     import accessible
     a11y = accessible
 
 
 def tearDownModule():
-    if DESKTOP:
-        DESKTOP.stop()
+    for desktop in (BARE, DESKTOP):
+        if desktop:
+            desktop.stop()
 
 
 def _screenshot_on_failure(test):
@@ -60,7 +67,7 @@ def _screenshot_on_failure(test):
             test(self)
         except BaseException:
             shot = os.path.join(FAILURES, f"{type(self).__name__}.{test.__name__}.png")
-            DESKTOP.screenshot(shot)
+            self.desktop.screenshot(shot)
             print(f"\nscreenshot of the failure: {shot}", file=sys.stderr)
             raise
     return run
@@ -75,19 +82,27 @@ class DesktopCase(unittest.TestCase):
             if name.startswith("test") and callable(member):
                 setattr(cls, name, _screenshot_on_failure(member))
 
+    # The case runs on the desktop with a window manager unless it asks for the bare one.
+    bare = False
+
+    @property
+    def desktop(self):
+        return BARE if self.bare else DESKTOP
+
     def setUp(self):
-        self.account = Account(DESKTOP, PROGRAMS)
+        self.account = Account(self.desktop, PROGRAMS)
         self.addCleanup(self.account.end)
         self.quilldesk = self.start_program("Quilldesk")
         self.main = a11y.wait_find(self.quilldesk, a11y.FRAME, "Quillet")
-        self.wait_active("Quillet")
+        if not self.bare:
+            self.wait_active("Quillet")
 
     def start_program(self, program, *arguments):
         process = self.account.start(program, *arguments)
         return a11y.application(program, process.pid)
 
     def wait_active(self, title):
-        wait_for(lambda: DESKTOP.active_window_name() == title,
+        wait_for(lambda: self.desktop.active_window_name() == title,
                  f"the window {title!r} to be active")
 
     def window(self, title):
@@ -105,54 +120,105 @@ class DesktopCase(unittest.TestCase):
         """A message box of Quilldesk's, once it is shown: a window of its own."""
         return a11y.wait_find(self.quilldesk, a11y.ALERT, title, f"the message {title!r} shown")
 
+    def area(self):
+        """The main window's area that holds its child windows."""
+        return a11y.extents(a11y.find(self.main, a11y.LAYERED_PANE))
+
     def message_text(self, box):
         return "\n".join(label.name for label in a11y.find_all(box, a11y.LABEL))
+
+    def read_if_there(self, relative):
+        try:
+            return self.account.read(relative)
+        except FileNotFoundError:
+            return None
+
+    def default_configuration(self, *names):
+        """A saved configuration of these applications, each with its stored winsock, made the
+        default; its window is opened from the File menu."""
+        path = self.account.path("home/mine.dat")
+        records = ['"Home","VER: 1.1.001"']
+        for number, name in enumerate(names, 1):
+            store_id = f"{number:03d}"
+            self.account.write(f"bin/Winsock/Winsock.{store_id}", f"winsock of {name}")
+            records.append(f'"{name}","/usr/bin/true","/sources/{name}.dll","{store_id}",""')
+        self.account.write("home/mine.dat", "\r\n".join(records) + "\r\n")
+        with open(self.account.path("home/.config/QIL.ini"), "a") as settings:
+            settings.write(f"[Configs]\nDefault={path}\n")
+        self.desktop.key("alt+f", "d")
+        return self.window("mine.dat")
+
+    def help_topic(self):
+        """What the help viewer shows, read afresh at each call, once it is up and active."""
+        viewer = a11y.application("QilHelp")
+        self.wait_active("Quillet Help")
+        frame = a11y.wait_find(viewer, a11y.FRAME, "Quillet Help")
+        return lambda: "\n".join(a11y.texts(frame))
+
 
 
 class ApplicationDialog(DesktopCase):
     def test_opens_with_the_focus_in_the_name_box(self):
-        DESKTOP.key("alt+f", "n")
+        self.desktop.key("alt+f", "n")
         config = self.window("Untitled")
         for opening in ("alt+a", "a click on Add Winsock..."):
             with self.subTest(opening):
                 if opening == "alt+a":
-                    DESKTOP.key("alt+a")
+                    self.desktop.key("alt+a")
                 else:
-                    DESKTOP.click(*a11y.centre(a11y.wait_find(
+                    self.desktop.click(*a11y.centre(a11y.wait_find(
                         config, a11y.PUSH_BUTTON, "Add Winsock...")))
                 dialog = self.window("Add Winsock")
                 name = self.box(dialog, "Name of application that uses winsock")
                 wait_for(lambda: a11y.focused(name),
                          lambda: f"the focus in the name box, not on {a11y.focus_name(dialog)}")
-                DESKTOP.type("Mail")
+                self.desktop.type("Mail")
                 self.wait_text(name, "Mail")
-                DESKTOP.key("Escape")
+                self.desktop.key("Escape")
                 wait_for(lambda: not a11y.find(self.main, a11y.FRAME, "Add Winsock"),
                          "Escape to close the dialog")
 
     def test_stays_open_when_exit_is_cancelled(self):
-        DESKTOP.key("alt+f", "n")
+        self.desktop.key("alt+f", "n")
         self.window("Untitled")
-        DESKTOP.key("alt+a")
+        self.desktop.key("alt+a")
         dialog = self.window("Add Winsock")
         name = self.box(dialog, "Name of application that uses winsock")
-        DESKTOP.type("Mail")
+        self.desktop.type("Mail")
         self.wait_text(name, "Mail")
         # A second configuration, opened after the dialog, is changed.
-        DESKTOP.key("alt+f", "n")
+        self.desktop.key("alt+f", "n")
         wait_for(lambda: len(a11y.find_all(self.main, a11y.FRAME, "Untitled")) == 2,
                  "a second configuration")
-        DESKTOP.key("alt+c")
-        DESKTOP.type("Home")
-        DESKTOP.key("alt+f", "e")
+        self.desktop.key("alt+c")
+        self.desktop.type("Home")
+        self.desktop.key("alt+f", "e")
         question = self.message("Save Changes")
         self.assertIn("Save changes to Untitled?", self.message_text(question))
-        DESKTOP.key("Escape")
+        self.desktop.key("Escape")
         wait_for(lambda: not a11y.showing(question), "the question to close")
         self.assertIsNotNone(a11y.find(self.main, a11y.FRAME, "Add Winsock"),
                              "the application dialog is gone")
         self.assertEqual(a11y.text(name), "Mail")
         self.assertEqual(len(a11y.find_all(self.main, a11y.FRAME, "Untitled")), 2)
+
+
+    def test_ctrl_tab_turns_the_pages(self):
+        for _ in range(2):
+            self.desktop.key("alt+f", "n")
+        wait_for(lambda: len(a11y.find_all(self.main, a11y.FRAME, "Untitled")) == 2,
+                 "two configurations")
+        self.desktop.key("alt+a")
+        dialog = self.window("Add Winsock")
+        name, winsock = "Name of application that uses winsock", "Name and location of winsock"
+        for keys, shown, hidden in (("ctrl+Tab", winsock, name), ("ctrl+shift+Tab", name, winsock),
+                                    ("ctrl+shift+Tab", winsock, name)):
+            with self.subTest(keys):
+                self.desktop.key(keys)
+                self.box(dialog, shown)
+                self.assertIsNone(a11y.find(dialog, a11y.TEXT, hidden))
+                focus = a11y.focus(self.quilldesk)
+                self.assertEqual(focus and focus.name, shown)
 
 
 class TypicalUse(DesktopCase):
@@ -163,41 +229,41 @@ class TypicalUse(DesktopCase):
         wsock32 = self.account.write("sources/wsock32.dll", "wsock32 of the mail client")
         saved = self.account.path("home/mine.dat")
 
-        DESKTOP.key("alt+f", "n")
+        self.desktop.key("alt+f", "n")
         config = self.window("Untitled")
-        DESKTOP.key("alt+a")
+        self.desktop.key("alt+a")
         dialog = self.window("Add Winsock")
-        DESKTOP.type("Mail")
-        DESKTOP.key("Tab")
-        DESKTOP.type(app)
-        DESKTOP.key("alt+w")
-        DESKTOP.type(winsock)
-        DESKTOP.key("Tab", "Tab")
-        DESKTOP.type(wsock32)
+        self.desktop.type("Mail")
+        self.desktop.key("Tab")
+        self.desktop.type(app)
+        self.desktop.key("alt+w")
+        self.desktop.type(winsock)
+        self.desktop.key("Tab", "Tab")
+        self.desktop.type(wsock32)
         self.wait_text(self.box(dialog, "Name and location of wsock32 (optional)"), wsock32)
-        DESKTOP.key("Return")
+        self.desktop.key("Return")
 
         link = a11y.wait_find(self.quilldesk, a11y.DIALOG, "Add Link?")
         self.assertFalse(os.path.exists(self.account.path("home/.local")),
                          "the account is not fresh")
-        DESKTOP.key("Tab", "Tab")
-        DESKTOP.type("Mail")
+        self.desktop.key("Tab", "Tab")
+        self.desktop.type("Mail")
         self.wait_text(self.box(link, "Name of link"), "Mail")
-        DESKTOP.key("alt+a")
+        self.desktop.key("alt+a")
         wait_for(lambda: not a11y.find(self.main, a11y.FRAME, "Add Winsock"),
                  "the application dialog to close")
         self.assertIsNone(a11y.find(self.quilldesk, a11y.ALERT), "a message was shown")
         a11y.wait_find(config, a11y.LIST_ITEM, "Mail")
 
-        DESKTOP.key("alt+c")
-        DESKTOP.type("Home")
-        DESKTOP.key("alt+s")
+        self.desktop.key("alt+c")
+        self.desktop.type("Home")
+        self.desktop.key("alt+s")
         chooser = a11y.wait_find(self.quilldesk, a11y.DIALOG, "Save As")
-        DESKTOP.type(saved)
+        self.desktop.type(saved)
         self.wait_text(self.box(chooser, "File name:"), saved)
-        DESKTOP.key("Return")
+        self.desktop.key("Return")
         self.window("mine.dat")
-        DESKTOP.key("alt+d")
+        self.desktop.key("alt+d")
         a11y.wait_find(self.main, a11y.LABEL, "This is the default configuration.")
         wait_for(lambda: self.account.settings().get("Configs", "Default", fallback="") == saved,
                  "the default configuration in QIL.ini")
@@ -217,46 +283,40 @@ class TypicalUse(DesktopCase):
         self.assertEqual(self.account.read("system/Winsock.dll"), b"winsock of the mail client")
         self.assertEqual(self.account.read("system/Wsock32.dll"), b"wsock32 of the mail client")
 
-    def read_if_there(self, relative):
-        try:
-            return self.account.read(relative)
-        except FileNotFoundError:
-            return None
-
 
 class Shortcuts(DesktopCase):
     def save_new_application(self):
         """Saves a new application "Mail" in a new configuration; gives the shortcut dialog that
         then asks."""
         winsock = self.account.write("sources/winsock.dll", "winsock")
-        DESKTOP.key("alt+f", "n")
+        self.desktop.key("alt+f", "n")
         self.window("Untitled")
-        DESKTOP.key("alt+a")
+        self.desktop.key("alt+a")
         self.window("Add Winsock")
-        DESKTOP.type("Mail")
-        DESKTOP.key("Tab")
-        DESKTOP.type("/usr/bin/true")
-        DESKTOP.key("alt+w")
-        DESKTOP.type(winsock)
-        DESKTOP.key("Return")
+        self.desktop.type("Mail")
+        self.desktop.key("Tab")
+        self.desktop.type("/usr/bin/true")
+        self.desktop.key("alt+w")
+        self.desktop.type(winsock)
+        self.desktop.key("Return")
         return a11y.wait_find(self.quilldesk, a11y.DIALOG, "Add Link?")
 
     def test_a_missing_group_is_told_and_the_desktop_entry_may_be_executed(self):
         os.mkdir(self.account.path("home/Desktop"))
         link = self.save_new_application()
-        DESKTOP.type("Internet")
-        DESKTOP.key("Tab", "Tab")
-        DESKTOP.type("Mail")
-        DESKTOP.key("alt+a")
+        self.desktop.type("Internet")
+        self.desktop.key("Tab", "Tab")
+        self.desktop.type("Mail")
+        self.desktop.key("alt+a")
         refusal = self.message("The Link Wasn't Created.")
         self.assertFalse(os.path.exists(self.account.path("home/.local")),
                          "a failed shortcut made folders")
-        DESKTOP.key("Return")
+        self.desktop.key("Return")
         wait_for(lambda: not a11y.showing(refusal), "the message to close")
         # Back in the name box: the place is chosen above it and the group emptied above that.
-        DESKTOP.key("shift+Tab", "Down", "Down")
+        self.desktop.key("shift+Tab", "Down", "Down")
         self.assertEqual(a11y.find(link, a11y.COMBO_BOX).name, "Desktop")
-        DESKTOP.key("shift+Tab", "ctrl+a", "BackSpace", "alt+a")
+        self.desktop.key("shift+Tab", "ctrl+a", "BackSpace", "alt+a")
         # The application is saved once the shortcut is made.
         wait_for(lambda: not a11y.find(self.main, a11y.FRAME, "Add Winsock"),
                  "the application dialog to close")
@@ -273,12 +333,12 @@ class Shortcuts(DesktopCase):
         for folder in ("Schreibtisch", "Desktop"):
             os.mkdir(self.account.path(f"home/{folder}"))
         link = self.save_new_application()
-        DESKTOP.key("Tab", "Down", "Down")
+        self.desktop.key("Tab", "Down", "Down")
         wait_for(lambda: a11y.find(link, a11y.COMBO_BOX).name == "Desktop", "Desktop chosen")
-        DESKTOP.key("Tab")
-        DESKTOP.type("Mail")
+        self.desktop.key("Tab")
+        self.desktop.type("Mail")
         self.wait_text(self.box(link, "Name of link"), "Mail")
-        DESKTOP.key("alt+a")
+        self.desktop.key("alt+a")
         wait_for(lambda: not a11y.find(self.main, a11y.FRAME, "Add Winsock"),
                  "the link made and the application dialog closed")
         self.assertEqual(os.listdir(self.account.path("home/Schreibtisch")), ["Mail.desktop"])
@@ -286,14 +346,8 @@ class Shortcuts(DesktopCase):
 
 
 class Help(DesktopCase):
-    def help_topic(self):
-        viewer = a11y.application("QilHelp")
-        self.wait_active("Quillet Help")
-        frame = a11y.wait_find(viewer, a11y.FRAME, "Quillet Help")
-        return lambda: "\n".join(a11y.texts(frame))
-
     def test_f1_opens_the_contents(self):
-        DESKTOP.key("F1")
+        self.desktop.key("F1")
         shown = self.help_topic()
         wait_for(lambda: shown().startswith("Quillet Help Contents"),
                  "the contents topic in the viewer")
@@ -303,13 +357,13 @@ class Help(DesktopCase):
         message = a11y.application("qilmsgbox")
         self.wait_active("Quillet - No Command Line Argument")
         a11y.wait_find(message, a11y.ALERT, "Quillet - No Command Line Argument")
-        DESKTOP.key("F1")
+        self.desktop.key("F1")
         shown = self.help_topic()
         wait_for(lambda: shown().startswith("Quillet - No Command Line Argument"),
                  "topic 12 in the viewer")
-        DESKTOP.xdotool("search", "--name", "^Quillet - No Command Line Argument$",
+        self.desktop.xdotool("search", "--name", "^Quillet - No Command Line Argument$",
                         "windowactivate", "--sync")
-        DESKTOP.key("Return")
+        self.desktop.key("Return")
         self.assertEqual(quillstart.wait(timeout=30), 1)
 
 
@@ -317,51 +371,48 @@ class About(DesktopCase):
     def test_ctrl_r_switches_between_version_and_revision(self):
         major, minor, patch = project_version()
         version, revision = f"Version {major}.{minor}", f"Revision {patch:03d}"
-        DESKTOP.key("alt+h", "a")
+        self.desktop.key("alt+h", "a")
         about = self.window("About Quillet")
         for shown, hidden in ((version, revision), (revision, version), (version, revision)):
             wait_for(lambda: a11y.find(about, a11y.LABEL, shown), f"{shown!r} shown")
             self.assertIsNone(a11y.find(about, a11y.LABEL, hidden), f"{hidden!r} shown too")
-            DESKTOP.key("ctrl+r")
+            self.desktop.key("ctrl+r")
 
 
 class CloseAll(DesktopCase):
     def test_a_changed_window_is_asked_about(self):
-        DESKTOP.key("alt+f", "n")
+        self.desktop.key("alt+f", "n")
         self.window("Untitled")
-        DESKTOP.key("alt+f", "n")
+        self.desktop.key("alt+f", "n")
         wait_for(lambda: len(a11y.find_all(self.main, a11y.FRAME, "Untitled")) == 2,
                  "two configurations")
-        DESKTOP.key("alt+c")
-        DESKTOP.type("Home")
+        self.desktop.key("alt+c")
+        self.desktop.type("Home")
         # Arrange Icons shares the access key A: the second press reaches Close All.
-        DESKTOP.key("alt+w", "a", "a", "Return")
+        self.desktop.key("alt+w", "a", "a", "Return")
         question = self.message("Save Changes")
-        DESKTOP.key("Escape")
+        self.desktop.key("Escape")
         wait_for(lambda: not a11y.showing(question), "the question to close")
         # Close All goes on past a refusal: only the changed window stays.
         kept = wait_for(lambda: a11y.find_all(self.main, a11y.FRAME, "Untitled"), "a window")
         self.assertEqual(len(kept), 1)
         self.assertEqual(a11y.text(self.box(kept[0], "Configuration Name")), "Home")
-        DESKTOP.key("alt+w", "a", "a", "Return")
+        self.desktop.key("alt+w", "a", "a", "Return")
         self.message("Save Changes")
-        DESKTOP.key("alt+n")
+        self.desktop.key("alt+n")
         wait_for(lambda: not a11y.find(self.main, a11y.FRAME, "Untitled"), "every window closed")
 
 
 class WindowMenu(DesktopCase):
     def open_configurations(self, count):
         for opened in range(1, count + 1):
-            DESKTOP.key("alt+f", "n")
+            self.desktop.key("alt+f", "n")
             wait_for(lambda: len(self.configurations(shown=False)) == opened,
                      f"{opened} configurations")
         return self.configurations(shown=False)
 
     def configurations(self, shown=True):
         return a11y.find_all(self.main, a11y.FRAME, "Untitled", shown)
-
-    def area(self):
-        return a11y.extents(a11y.find(self.main, a11y.LAYERED_PANE))
 
     def test_a_new_window_is_seen_whole(self):
         area = self.area()
@@ -376,8 +427,17 @@ class WindowMenu(DesktopCase):
             self.assertTrue(a11y.showing(window), number)
 
     def test_cascaded_windows_keep_a_usable_size(self):
-        before = [a11y.extents(window) for window in self.open_configurations(2)]
-        DESKTOP.key("alt+w", "c")
+        # New windows open at the cascade's places: the one in front is dragged away by its
+        # title bar, so that the cascade has somewhere to move it from.
+        windows = self.open_configurations(2)
+        place = a11y.extents(windows[1])
+        self.desktop.xdotool("mousemove", "--sync", str(place.x + place.width // 2),
+                             str(place.y + 8), "mousedown", "1", "mousemove", "--sync",
+                             str(place.x + place.width // 2 + 90), str(place.y + 98), "mouseup",
+                             "1")
+        wait_for(lambda: a11y.extents(windows[1]).y > place.y, "the window dragged")
+        before = [a11y.extents(window) for window in windows]
+        self.desktop.key("alt+w", "c")
         wait_for(lambda: [a11y.extents(window).y for window in self.configurations()] !=
                  [place.y for place in before], "the windows to move")
         windows = self.configurations()
@@ -392,7 +452,7 @@ class WindowMenu(DesktopCase):
     def test_tile_puts_the_windows_one_above_the_other(self):
         self.open_configurations(2)
         area = self.area()
-        DESKTOP.key("alt+w", "t")
+        self.desktop.key("alt+w", "t")
         wait_for(lambda: all(a11y.extents(window).width == area.width
                              for window in self.configurations()), "windows as wide as the area")
         first, second = sorted((a11y.extents(window) for window in self.configurations()),
@@ -400,6 +460,164 @@ class WindowMenu(DesktopCase):
         self.assertEqual(first.x, second.x)
         self.assertEqual(first.y + first.height, second.y)
         self.assertEqual(second.y + second.height, area.y + area.height)
+
+    def test_tile_leaves_the_icons_free(self):
+        self.open_configurations(3)
+        self.desktop.key("alt+w", "m")
+        for number in ("1", "2"):
+            self.desktop.key("alt+w", number)
+        wait_for(lambda: len(self.configurations()) == 3 and
+                 len({a11y.extents(window).height for window in self.configurations()}) == 2,
+                 "two windows restored beside an icon")
+        icon = min((a11y.extents(window) for window in self.configurations()),
+                   key=lambda place: place.height)
+        area = self.area()
+        self.desktop.key("alt+w", "t")
+        wait_for(lambda: sum(a11y.extents(window).width == area.width
+                             for window in self.configurations()) == 2, "two windows tiled")
+        tiled = sorted((a11y.extents(window) for window in self.configurations()
+                        if a11y.extents(window).width == area.width), key=lambda place: place.y)
+        self.assertEqual(tiled[0].y, area.y)
+        self.assertEqual(tiled[0].y + tiled[0].height, tiled[1].y)
+        self.assertEqual(tiled[1].y + tiled[1].height, icon.y)
+
+
+class ApplicationsList(DesktopCase):
+    def test_one_entry_stays_selected(self):
+        config = self.default_configuration("Mail", "News", "Chat")
+        a11y.wait_find(config, a11y.LIST_ITEM, "Chat")
+        self.desktop.key("alt+g")
+        self.desktop.key("Down")
+        wait_for(lambda: a11y.selected_names(config) == ["Mail"],
+                 lambda: f"Mail selected, not {a11y.selected_names(config)}")
+        self.assertTrue(a11y.enabled(a11y.find(config, a11y.PUSH_BUTTON, "Swap Now")))
+        mail = a11y.find(config, a11y.LIST_ITEM, "Mail")
+        for way in ("ctrl+space", "ctrl+click"):
+            with self.subTest(way):
+                if way == "ctrl+space":
+                    self.desktop.key("ctrl+space")
+                else:
+                    x, y = a11y.centre(mail)
+                    self.desktop.xdotool("mousemove", "--sync", str(x), str(y), "keydown",
+                                         "ctrl", "click", "1", "keyup", "ctrl")
+                self.desktop.xdotool("sleep", "0.3")
+                self.assertEqual(a11y.selected_names(config), ["Mail"])
+
+
+class AccessKeys(DesktopCase):
+    """The underlined letter of the window in front does what it shows there; the menus are
+    reached with F10 or Alt alone."""
+
+    def test_the_window_in_front_takes_its_own_letters(self):
+        config = self.default_configuration("Mail")
+        self.desktop.click(*a11y.centre(a11y.wait_find(config, a11y.LIST_ITEM, "Mail")))
+        swap = a11y.wait_find(config, a11y.PUSH_BUTTON, "Swap Now")
+        wait_for(lambda: a11y.enabled(swap), "Swap Now enabled")
+        self.desktop.key("alt+w")
+        wait_for(lambda: self.read_if_there("system/Winsock.dll") == b"winsock of Mail",
+                 "Alt+W to swap the winsock in")
+        self.assertEqual(a11y.open_menu_entries(self.main), [])
+        self.desktop.key("alt+h")
+        shown = self.help_topic()
+        wait_for(lambda: shown().startswith("The configuration window"), "topic 5 in the viewer")
+        self.activate("Quillet")
+        self.desktop.key("alt+a")
+        self.window("Add Winsock")
+        self.desktop.key("alt+h")
+        self.wait_active("Quillet Help")
+        wait_for(lambda: shown().startswith("Registering an application"),
+                 "topic 6 in the viewer")
+
+    def test_the_menus_open_with_f10_or_alt_alone(self):
+        self.desktop.key("alt+f", "n")
+        self.window("Untitled")
+        for keys, entry in ((["F10"], "New Configuration"), (["alt", "w"], "Cascade"),
+                            (["alt", "h"], "About Quillet")):
+            with self.subTest(keys):
+                self.desktop.key(*keys)
+                wait_for(lambda: entry in a11y.open_menu_entries(self.main),
+                         lambda: f"{entry!r} in an open menu, not in "
+                                 f"{a11y.open_menu_entries(self.main)}")
+                self.desktop.key("Escape", "Escape")
+                wait_for(lambda: not a11y.open_menu_entries(self.main), "the menu closed")
+
+    def activate(self, title):
+        self.desktop.xdotool("search", "--name", f"^{title}$", "windowactivate", "--sync")
+        self.wait_active(title)
+
+
+def inside(place, area):
+    return (place.x >= area.x and place.y >= area.y and place.x + place.width <= area.x + area.width
+            and place.y + place.height <= area.y + area.height)
+
+
+class Placement(DesktopCase):
+    """Every window Quilldesk opens is seen whole inside the area that holds it."""
+
+    def restore_main_window(self, width, height):
+        frame = a11y.extents(self.main)
+        # A double click on the title bar gives a maximised window back its own size.
+        self.desktop.xdotool("mousemove", "--sync", str(frame.x + frame.width // 2),
+                             str(max(frame.y - 8, 1)), "click", "--repeat", "2", "--delay", "80",
+                             "1")
+        window = self.desktop.xdotool("search", "--name", "^Quillet$").split()[0]
+        wait_for(lambda: "MAXIMIZED" not in self.desktop.xprop("-id", window, "_NET_WM_STATE"),
+                 "the main window restored")
+        self.desktop.xdotool("windowsize", "--sync", window, str(width), str(height))
+        wait_for(lambda: (a11y.extents(self.main).width, a11y.extents(self.main).height) ==
+                 (width, height), "the main window at its new size")
+
+    def test_a_dialog_opens_inside_a_restored_main_window(self):
+        self.restore_main_window(560, 420)
+        assert_dialog_opens_inside(self)
+
+
+def assert_dialog_opens_inside(case):
+    """Add Winsock, opened in a new configuration, stands whole inside the main window's area,
+    its boxes and buttons with it."""
+    case.desktop.key("alt+f", "n")
+    case.window("Untitled")
+    case.desktop.key("alt+a")
+    dialog = case.window("Add Winsock")
+    area = case.area()
+    wait_for(lambda: inside(a11y.extents(dialog), area),
+             lambda: f"the dialog at {a11y.extents(dialog)} inside the area at {area}")
+    for control in ("Name of application that uses winsock", "Save", "Help"):
+        node = a11y.find(dialog, name=control)
+        case.assertIsNotNone(node, control)
+        case.assertTrue(inside(a11y.extents(node), area), control)
+
+
+class NoWindowManager(DesktopCase):
+    """A display that no window manager runs: the programs give and take the focus themselves."""
+    bare = True
+
+    def test_keys_reach_the_main_window_at_start_and_after_a_message(self):
+        self.wait_active("Quillet")
+        self.desktop.key("alt+f", "n")
+        self.window("Untitled")
+        quillstart = self.account.start("Quillstart")
+        self.wait_active("Quillet - No Command Line Argument")
+        self.desktop.key("Return")
+        self.assertEqual(quillstart.wait(timeout=30), 1)
+        self.wait_active("Quillet")
+        self.desktop.key("alt+f", "n")
+        wait_for(lambda: len(a11y.find_all(self.main, a11y.FRAME, "Untitled")) == 2,
+                 "a second configuration")
+
+    def test_the_help_viewer_closes_from_the_keyboard(self):
+        self.wait_active("Quillet")
+        self.desktop.key("F1")
+        shown = self.help_topic()
+        wait_for(lambda: shown().startswith("Quillet Help Contents"), "the contents topic")
+        self.desktop.key("alt+F4")
+        self.wait_active("Quillet")
+        self.assertFalse(any(a11y.showing(frame) for app in a11y.desktop_apps()
+                             if app.name == "QilHelp" for frame in app), "the viewer is open")
+
+    def test_a_dialog_opens_inside_the_main_window(self):
+        self.wait_active("Quillet")
+        assert_dialog_opens_inside(self)
 
 
 def project_version():

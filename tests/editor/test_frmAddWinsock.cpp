@@ -431,6 +431,61 @@ class TestFrmAddWinsock : public QObject {
             QCOMPARE(d->txtName->text(), "kept");
     }
 
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages, in a ring, with another configuration window
+    // open that the area would switch to.
+    void ctrlTabTurnsThePage_data() {
+        QTest::addColumn<int>("startPage");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("page");
+        const int ctrl = int(Qt::ControlModifier);
+        const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Tab") << 1 << int(Qt::Key_Tab) << ctrl << 2;
+        QTest::newRow("Ctrl+Tab from the last") << 2 << int(Qt::Key_Tab) << ctrl << 1;
+        QTest::newRow("Ctrl+Shift+Tab") << 2 << int(Qt::Key_Backtab) << ctrlShift << 1;
+        QTest::newRow("Ctrl+Shift+Tab from the first")
+            << 1 << int(Qt::Key_Backtab) << ctrlShift << 2;
+    }
+    void ctrlTabTurnsThePage() {
+        QFETCH(int, startPage);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, page);
+        newConfig();
+        frmAddWinsock* d = add(newConfig());
+        QVERIFY(QTest::qWaitForWindowActive(w->main));
+        d->tabAdd->Select(startPage);
+        QLineEdit* box = startPage == 1 ? d->txtName : d->txtWinsock;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(d->tabAdd->Selected(page));
+        QVERIFY(d->picAdd(page)->isVisible());
+        QVERIFY(!d->picAdd(3 - page)->isVisible());
+        QCOMPARE(w->main->mdiArea->activeSubWindow(), d->parentWidget());
+        QCOMPARE(QApplication::focusWidget(), page == 1 ? d->txtName : d->txtWinsock);
+    }
+
+    // The area's own switching between windows is Ctrl+F6, from the dialog too.
+    void ctrlF6GoesToTheNextWindow() {
+        frmConfig* first = newConfig();
+        newConfig();
+        frmAddWinsock* d = add(newConfig());
+        QVERIFY(QTest::qWaitForWindowActive(w->main));
+        d->txtName->setFocus();
+        QTest::keyClick(d->txtName, Qt::Key_F6, Qt::ControlModifier);
+        QCOMPARE(w->main->mdiArea->activeSubWindow()->widget(), first);
+        QVERIFY(first->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // In a main window left small the dialog stands whole inside the area, nearest to its place.
+    void opensInsideARestoredMainWindow() {
+        w->main->setWindowState(Qt::WindowNoState);
+        w->main->resize(560, 420);
+        frmAddWinsock* d = add(newConfig());
+        const QRect area(QPoint(0, 0), w->main->mdiArea->viewport()->size());
+        QVERIFY(area.contains(d->parentWidget()->geometry()));
+    }
+
     // A switch from the keyboard takes the focus along from a box of the page it hides.
     void focusFollowsThePageFromAHiddenBox_data() {
         QTest::addColumn<QString>("focus");

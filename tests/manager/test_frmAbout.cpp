@@ -296,8 +296,10 @@ class TestFrmAbout : public QObject {
     }
 
     // The whole window, frame and caption included, is centred on the screen, then raised by
-    // one and a half top bars, inside the main window's client area.
+    // one and a half top bars, inside the client area of a main window that fills the screen,
+    // as a maximised one does.
     void windowIsPlacedFromTheScreenAndTheTopBar() {
+        main->setGeometry(main->screen()->geometry());
         frmAbout* about = Open();
         const QSize screen = main->screen()->geometry().size();
         const QSize outer = about->Frame()->size();

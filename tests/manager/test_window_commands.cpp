@@ -203,24 +203,71 @@ class TestWindowCommands : public QObject {
         QCOMPARE(children[0]->height() + children[1]->height(), area.height());
     }
 
-    // Cascade and Tile leave minimised and hidden children where they are.
-    void arrangingPassesOverMinimisedAndHiddenChildren() {
+    // Cascade and Tile line up the icons of minimised children and leave their row free, as MDI
+    // arrangements do; hidden children stay where they are.
+    void arrangingLeavesTheIconsFreeAndPassesOverHiddenChildren() {
         AddChild("frmConfig(1)");
         AddChild("frmConfig(2)");
         AddChild("frmConfig(3)");
         const QList<QMdiSubWindow*> children = window->mdiArea->subWindowList();
         children[0]->showMinimized();
+        children[0]->move(30, 10);
         children[2]->hide();
-        const QRect minimised = children[0]->geometry();
         const QRect hidden = children[2]->geometry();
+        const QSize area = window->mdiArea->viewport()->size();
+        const QPoint icon = IconPlaces(area, {children[0]->size()}).front();
         for (int index : {1, 2}) {
             window->mnu_Win(index)->trigger();
-            QCOMPARE(children[0]->geometry(), minimised);
+            QCOMPARE(children[0]->pos(), icon);
             QCOMPARE(children[2]->geometry(), hidden);
             QVERIFY(children[0]->isMinimized());
             QVERIFY(!children[2]->isVisible());
+            QVERIFY(children[1]->geometry().bottom() < icon.y());
         }
-        QCOMPARE(children[1]->geometry(), QRect(QPoint(0, 0), window->mdiArea->viewport()->size()));
+        QCOMPARE(children[1]->geometry(), QRect(0, 0, area.width(), icon.y()));
+    }
+
+    void aboveIcons_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<std::vector<QSize>>("icons");
+        QTest::addColumn<QSize>("free");
+        QTest::newRow("no icons") << QSize(300, 200) << std::vector<QSize>{} << QSize(300, 200);
+        QTest::newRow("one row") << QSize(300, 200) << std::vector<QSize>{{100, 20}, {100, 20}}
+                                 << QSize(300, 180);
+        QTest::newRow("two rows") << QSize(250, 200)
+                                  << std::vector<QSize>{{100, 20}, {100, 20}, {100, 20}}
+                                  << QSize(250, 160);
+        QTest::newRow("icons taller than the area")
+            << QSize(300, 30) << std::vector<QSize>{{100, 40}} << QSize(300, 0);
+    }
+    void aboveIcons() {
+        QFETCH(QSize, area);
+        QFETCH(std::vector<QSize>, icons);
+        QFETCH(QSize, free);
+        QCOMPARE(AboveIcons(area, icons), free);
+    }
+
+    void newWindowPlace_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<std::vector<QPoint>>("taken");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("first window") << QSize(300, 200) << std::vector<QPoint>{} << QPoint(0, 0);
+        QTest::newRow("below the first")
+            << QSize(300, 200) << std::vector<QPoint>{{0, 0}} << QPoint(20, 20);
+        QTest::newRow("a gap is taken first")
+            << QSize(300, 200) << std::vector<QPoint>{{0, 0}, {40, 40}} << QPoint(20, 20);
+        QTest::newRow("a window moved elsewhere takes no place")
+            << QSize(300, 200) << std::vector<QPoint>{{7, 3}} << QPoint(0, 0);
+        QTest::newRow("every whole place taken")
+            << QSize(140, 120) << std::vector<QPoint>{{0, 0}, {20, 20}, {40, 40}} << QPoint(0, 0);
+        QTest::newRow("larger than the area")
+            << QSize(50, 50) << std::vector<QPoint>{{0, 0}} << QPoint(0, 0);
+    }
+    void newWindowPlace() {
+        QFETCH(QSize, area);
+        QFETCH(std::vector<QPoint>, taken);
+        QFETCH(QPoint, place);
+        QCOMPARE(NewWindowPlace(area, QSize(100, 80), taken, 20), place);
     }
 
     // A maximised window goes back to its own size first, and is arranged with the others.

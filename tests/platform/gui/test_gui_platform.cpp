@@ -1,4 +1,5 @@
 #include "platform/gui/control_array.h"
+#include "platform/gui/fixed_window.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/mouse_pointer.h"
@@ -235,6 +236,65 @@ class TestGuiPlatform : public QObject {
         QCOMPARE(doubleClicks.first().first().toInt(), 1);
         list.setCurrentRow(-1);
         QCOMPARE(list.selectedRow(), -1);
+    }
+
+    // Each case starts from a focused list of three with the row selected (-1: none) and does one
+    // thing a person does.
+    void listBoxKeepsOneEntrySelected_data() {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Down from none") << -1 << "Down" << 0;
+        QTest::newRow("Up from none") << -1 << "Up" << 0;
+        QTest::newRow("Down from the first") << 0 << "Down" << 1;
+        QTest::newRow("Up from the last") << 2 << "Up" << 1;
+        QTest::newRow("ctrl+click on the selected") << 1 << "ctrl+click" << 1;
+        QTest::newRow("ctrl+click on another") << 0 << "ctrl+click" << 1;
+        QTest::newRow("ctrl+space on the selected") << 1 << "ctrl+space" << 1;
+        QTest::newRow("click below the entries") << 1 << "click below" << 1;
+    }
+    void listBoxKeepsOneEntrySelected() {
+        QFETCH(int, selected);
+        QFETCH(QString, action);
+        QFETCH(int, expected);
+        ListBox list;
+        for (const char* text : {"Alpha", "Beta", "Gamma"})
+            list.addItem(text);
+        list.resize(200, 120);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.setFocus();
+        if (selected >= 0)
+            list.setCurrentRow(selected);
+        QWidget* viewport = list.viewport();
+        if (action == "Down")
+            QTest::keyClick(&list, Qt::Key_Down);
+        else if (action == "Up")
+            QTest::keyClick(&list, Qt::Key_Up);
+        else if (action == "ctrl+click")
+            QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier,
+                              list.visualItemRect(1).center());
+        else if (action == "ctrl+space")
+            QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier);
+        else
+            QTest::mouseClick(viewport, Qt::LeftButton, {},
+                              QPoint(10, list.visualItemRect(2).bottom() + 20));
+        QCOMPARE(list.selectedRow(), expected);
+    }
+
+    void placeInside_data() {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("inside stays") << QRect(10, 20, 100, 50) << QPoint(10, 20);
+        QTest::newRow("past the right and bottom") << QRect(250, 180, 100, 50) << QPoint(200, 150);
+        QTest::newRow("above and left") << QRect(-30, -5, 100, 50) << QPoint(0, 0);
+        QTest::newRow("wider than the area") << QRect(40, 20, 400, 50) << QPoint(0, 20);
+        QTest::newRow("taller than the area") << QRect(40, 90, 100, 300) << QPoint(40, 0);
+    }
+    void placeInside() {
+        QFETCH(QRect, window);
+        QFETCH(QPoint, place);
+        QCOMPARE(PlaceInside(QSize(300, 200), window), place);
     }
 
     void raisedEdgeRings_data() {
