@@ -72,16 +72,8 @@ frmAddLink::frmAddLink(const QLineEdit& txtCommand, QWidget* parent)
     BuildControls();
 }
 
-template <class Control>
-Control* frmAddLink::Place(Control* control, const char* name, QRect twips) {
-    control->setParent(this);
-    control->setObjectName(name);
-    control->setGeometry(TwipsToPixels(twips));
-    return control;
-}
-
 QLabel* frmAddLink::AddLabel(const char* name, const char* text, QRect twips) {
-    QLabel* label = Place(new QLabel(text), name, twips);
+    QLabel* label = PlaceNamed(new QLabel(text), this, name, twips);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
@@ -98,9 +90,9 @@ void frmAddLink::BuildControls() {
         AddLabel("Label2", "Name of group to add link to. (Seperate multiple groups with \"\\\".)",
                  QRect(120, 840, 4572, 252));
     Label3 = AddLabel("Label3", "(NOTE: This group must exsist.)", QRect(120, 1080, 4692, 252));
-    txtGroups = Place(new QLineEdit, "txtGroups", QRect(120, 1320, 4692, 288));
+    txtGroups = PlaceNamed(new QLineEdit, this, "txtGroups", QRect(120, 1320, 4692, 288));
     Label4 = AddLabel("Label4", "Add link to:", QRect(120, 1800, 4572, 252));
-    cmbWhere = Place(new QComboBox, "cmbWhere", QRect(120, 2040, 4692, 288));
+    cmbWhere = PlaceNamed(new QComboBox, this, "cmbWhere", QRect(120, 2040, 4692, 288));
     cmbWhere->addItems({"Start Menu", "Desktop"});
     cmbWhere->setCurrentIndex(-1);
     Label5 = AddLabel("Label5",
@@ -110,10 +102,11 @@ void frmAddLink::BuildControls() {
                       "NOTE: Do not replace a link unless you are sure you're going to keep "
                       "Quillet. See Help for more.",
                       QRect(120, 2695, 4572, 380));
-    txtName = Place(new QLineEdit, "txtName", QRect(120, 3120, 4692, 288));
-    cmdAdd = Place(new QPushButton("&Add"), "cmdAdd", QRect(720, 3600, 972, 372));
-    cmdDontAdd = Place(new QPushButton("&Don't Add"), "cmdDontAdd", QRect(1920, 3600, 972, 372));
-    cmdHelp = Place(new QPushButton("&Help"), "cmdHelp", QRect(3120, 3600, 972, 372));
+    txtName = PlaceNamed(new QLineEdit, this, "txtName", QRect(120, 3120, 4692, 288));
+    cmdAdd = PlaceNamed(new QPushButton("&Add"), this, "cmdAdd", QRect(720, 3600, 972, 372));
+    cmdDontAdd =
+        PlaceNamed(new QPushButton("&Don't Add"), this, "cmdDontAdd", QRect(1920, 3600, 972, 372));
+    cmdHelp = PlaceNamed(new QPushButton("&Help"), this, "cmdHelp", QRect(3120, 3600, 972, 372));
 
     // Each box is named by the label above it, for the focus and for a screen reader.
     Label2->setBuddy(txtGroups);

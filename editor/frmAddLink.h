@@ -55,7 +55,6 @@ class frmAddLink : public QDialog {
     void cmdHelp_Click();
 
   private:
-    template <class Control> Control* Place(Control* control, const char* name, QRect twips);
     QLabel* AddLabel(const char* name, const char* text, QRect twips);
     void BuildControls();
 

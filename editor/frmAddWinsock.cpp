@@ -36,16 +36,8 @@ namespace {
 constexpr int kHelpTopic = 6;
 constexpr const char* kNotSavedTitle = "Application Not Saved";
 
-template <class Control>
-Control* Place(Control* control, QWidget* parent, const char* name, QRect twips) {
-    control->setParent(parent);
-    control->setObjectName(name);
-    control->setGeometry(TwipsToPixels(twips));
-    return control;
-}
-
 QLineEdit* AddBox(QWidget* page, const char* name, QRect twips, QLabel* label) {
-    auto* box = Place(new QLineEdit, page, name, twips);
+    auto* box = PlaceNamed(new QLineEdit, page, name, twips);
     box->setValidator(new FieldValidator(box));
     HoldWholeFields(*box);
     label->setBuddy(box);
@@ -86,23 +78,24 @@ frmAddWinsock::frmAddWinsock() {
 }
 
 QWidget* frmAddWinsock::AddPage(int index, QRect twips) {
-    auto* page = Place(new QWidget, this, qPrintable(QString("picAdd(%1)").arg(index)), twips);
+    auto* page = PlaceNamed(new QWidget, this, qPrintable(QString("picAdd(%1)").arg(index)), twips);
     page->hide();
     picAdd.Add(page);
     return page;
 }
 
 void frmAddWinsock::BuildControls() {
-    tabAdd = Place(new TabStrip, this, "tabAdd", QRect(120, 120, 4692, 2652));
+    tabAdd = PlaceNamed(new TabStrip, this, "tabAdd", QRect(120, 120, 4692, 2652));
     tabAdd->AddTab("A&pplication", "tab_App");
     tabAdd->AddTab("&Winsock", "tab_Winsock");
     connect(tabAdd, &TabStrip::clicked, this, &frmAddWinsock::tabAdd_Click);
     BuildApplicationPage();
     BuildWinsockPage();
 
-    cmdSave = Place(new QPushButton("&Save"), this, "cmdSave", QRect(720, 2880, 972, 372));
-    cmdCancel = Place(new QPushButton("C&ancel"), this, "cmdCancel", QRect(1920, 2880, 972, 372));
-    cmdHelp = Place(new QPushButton("&Help"), this, "cmdHelp", QRect(3120, 2880, 972, 372));
+    cmdSave = PlaceNamed(new QPushButton("&Save"), this, "cmdSave", QRect(720, 2880, 972, 372));
+    cmdCancel =
+        PlaceNamed(new QPushButton("C&ancel"), this, "cmdCancel", QRect(1920, 2880, 972, 372));
+    cmdHelp = PlaceNamed(new QPushButton("&Help"), this, "cmdHelp", QRect(3120, 2880, 972, 372));
     connect(cmdSave, &QPushButton::clicked, this, &frmAddWinsock::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmAddWinsock::cmdCancel_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmAddWinsock::cmdHelp_Click);
@@ -118,25 +111,28 @@ void frmAddWinsock::BuildControls() {
 
 void frmAddWinsock::BuildApplicationPage() {
     QWidget* page = AddPage(1, QRect(168, 444, 4596, 2292));
-    lblName = Place(new QLabel("&Name of application that uses winsock:"), page, "lblName",
-                    QRect(120, 360, 4092, 252));
+    lblName = PlaceNamed(new QLabel("&Name of application that uses winsock:"), page, "lblName",
+                         QRect(120, 360, 4092, 252));
     txtName = AddBox(page, "txtName", QRect(120, 600, 4332, 288), lblName);
-    lblCommand = Place(new QLabel("&Command used to start the application above:"), page,
-                       "lblCommand", QRect(120, 1200, 4092, 252));
+    lblCommand = PlaceNamed(new QLabel("&Command used to start the application above:"), page,
+                            "lblCommand", QRect(120, 1200, 4092, 252));
     txtCommand = AddBox(page, "txtCommand", QRect(120, 1440, 4025, 288), lblCommand);
-    cmdBrowse.Add(Place(new QPushButton("..."), page, "cmdBrowse(1)", QRect(4152, 1440, 288, 288)));
+    cmdBrowse.Add(
+        PlaceNamed(new QPushButton("..."), page, "cmdBrowse(1)", QRect(4152, 1440, 288, 288)));
 }
 
 void frmAddWinsock::BuildWinsockPage() {
     QWidget* page = AddPage(2, QRect(168, 432, 4596, 2292));
-    lblWinsock = Place(new QLabel("Name and &location of winsock:"), page, "lblWinsock",
-                       QRect(120, 360, 3732, 252));
+    lblWinsock = PlaceNamed(new QLabel("Name and &location of winsock:"), page, "lblWinsock",
+                            QRect(120, 360, 3732, 252));
     txtWinsock = AddBox(page, "txtWinsock", QRect(120, 600, 4025, 288), lblWinsock);
-    cmdBrowse.Add(Place(new QPushButton("..."), page, "cmdBrowse(2)", QRect(4152, 600, 288, 288)));
-    lblWsock32 = Place(new QLabel("Name and location of wsock32 (&optional):"), page, "lblWsock32",
-                       QRect(120, 1200, 3012, 252));
+    cmdBrowse.Add(
+        PlaceNamed(new QPushButton("..."), page, "cmdBrowse(2)", QRect(4152, 600, 288, 288)));
+    lblWsock32 = PlaceNamed(new QLabel("Name and location of wsock32 (&optional):"), page,
+                            "lblWsock32", QRect(120, 1200, 3012, 252));
     txtWsock32 = AddBox(page, "txtWsock32", QRect(120, 1440, 4025, 288), lblWsock32);
-    cmdBrowse.Add(Place(new QPushButton("..."), page, "cmdBrowse(3)", QRect(4152, 1440, 288, 288)));
+    cmdBrowse.Add(
+        PlaceNamed(new QPushButton("..."), page, "cmdBrowse(3)", QRect(4152, 1440, 288, 288)));
 }
 
 void frmAddWinsock::Form_Load() {

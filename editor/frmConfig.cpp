@@ -41,14 +41,14 @@ constexpr int kMarkerGap = 80;
 constexpr int kSaveIndent = 240;
 
 // A size that would come out negative is refused, as the window layer refuses it.
-void AssignSize(int& size, int value) {
-    if (value >= 0)
-        size = value;
+void AssignWidth(QRect& place, int width) {
+    if (width >= 0)
+        place.setWidth(width);
 }
 
-QRect Pixels(const TwipsRect& twips) {
-    return QRect(TwipsToPixels(twips.left), TwipsToPixels(twips.top), TwipsToPixels(twips.width),
-                 TwipsToPixels(twips.height));
+void AssignHeight(QRect& place, int height) {
+    if (height >= 0)
+        place.setHeight(height);
 }
 
 QString WithoutAccessKey(QString text) {
@@ -113,35 +113,35 @@ void SaveConfig(std::int16_t s, bool askForName) {
 
 ConfigLayout DesignLayout() {
     ConfigLayout design;
-    design.Label1 = {120, 120, 1572, 252};
-    design.txtName = {120, 360, 3972, 288};
-    design.cmdDefault = {4275, 360, 1332, 288};
-    design.lblDefault = {4320, 360, 1332, 492};
-    design.Label2 = {120, 960, 3852, 252};
-    design.lstWinsocks = {120, 1200, 3852, 2928};
-    design.cmdAdd = {4200, 1200, 1452, 372};
-    design.cmdEdit = {4200, 1680, 1452, 372};
-    design.cmdRemove = {4200, 2160, 1452, 372};
-    design.cmdSwap = {4200, 2640, 1452, 372};
-    design.cmdSave = {4440, 3240, 852, 372};
-    design.cmdHelp = {4440, 3720, 852, 372};
+    design.Label1 = QRect(120, 120, 1572, 252);
+    design.txtName = QRect(120, 360, 3972, 288);
+    design.cmdDefault = QRect(4275, 360, 1332, 288);
+    design.lblDefault = QRect(4320, 360, 1332, 492);
+    design.Label2 = QRect(120, 960, 3852, 252);
+    design.lstWinsocks = QRect(120, 1200, 3852, 2928);
+    design.cmdAdd = QRect(4200, 1200, 1452, 372);
+    design.cmdEdit = QRect(4200, 1680, 1452, 372);
+    design.cmdRemove = QRect(4200, 2160, 1452, 372);
+    design.cmdSwap = QRect(4200, 2640, 1452, 372);
+    design.cmdSave = QRect(4440, 3240, 852, 372);
+    design.cmdHelp = QRect(4440, 3720, 852, 372);
     return design;
 }
 
 ConfigLayout ComputeConfigLayout(ConfigLayout c, int W, int H) {
-    const int M = c.txtName.left;
-    AssignSize(c.lstWinsocks.width, W - (2 * M + c.cmdAdd.width + kListGap));
-    AssignSize(c.lstWinsocks.height, H - (c.lstWinsocks.top + kListBottom));
-    AssignSize(c.lstWinsocks.height, c.lstWinsocks.height - kListTrim);
-    c.lblDefault.left = W - (c.lblDefault.width + kMarkerGap + M);
-    c.cmdDefault.left = c.lblDefault.left;
-    AssignSize(c.txtName.width, W - (3 * M + kMarkerGap + c.lblDefault.width));
-    c.cmdAdd.left = 2 * c.lstWinsocks.left + c.lstWinsocks.width;
-    c.cmdEdit.left = c.cmdAdd.left;
-    c.cmdRemove.left = c.cmdAdd.left;
-    c.cmdSwap.left = c.cmdAdd.left;
-    c.cmdSave.left = c.cmdAdd.left + kSaveIndent;
-    c.cmdHelp.left = c.cmdSave.left;
+    const int M = c.txtName.left();
+    AssignWidth(c.lstWinsocks, W - (2 * M + c.cmdAdd.width() + kListGap));
+    AssignHeight(c.lstWinsocks, H - (c.lstWinsocks.top() + kListBottom));
+    AssignHeight(c.lstWinsocks, c.lstWinsocks.height() - kListTrim);
+    c.lblDefault.moveLeft(W - (c.lblDefault.width() + kMarkerGap + M));
+    c.cmdDefault.moveLeft(c.lblDefault.left());
+    AssignWidth(c.txtName, W - (3 * M + kMarkerGap + c.lblDefault.width()));
+    c.cmdAdd.moveLeft(2 * c.lstWinsocks.left() + c.lstWinsocks.width());
+    c.cmdEdit.moveLeft(c.cmdAdd.left());
+    c.cmdRemove.moveLeft(c.cmdAdd.left());
+    c.cmdSwap.moveLeft(c.cmdAdd.left());
+    c.cmdSave.moveLeft(c.cmdAdd.left() + kSaveIndent);
+    c.cmdHelp.moveLeft(c.cmdSave.left());
     return c;
 }
 
@@ -254,7 +254,7 @@ void frmConfig::ShowWindow() {
 }
 
 void frmConfig::PlaceControls() {
-    const std::pair<QWidget*, const TwipsRect*> places[] = {
+    const std::pair<QWidget*, const QRect*> places[] = {
         {Label1, &Controls.Label1},         {txtName, &Controls.txtName},
         {cmdDefault, &Controls.cmdDefault}, {lblDefault, &Controls.lblDefault},
         {Label2, &Controls.Label2},         {lstWinsocks, &Controls.lstWinsocks},
@@ -262,7 +262,7 @@ void frmConfig::PlaceControls() {
         {cmdRemove, &Controls.cmdRemove},   {cmdSwap, &Controls.cmdSwap},
         {cmdSave, &Controls.cmdSave},       {cmdHelp, &Controls.cmdHelp}};
     for (const auto& [control, place] : places)
-        control->setGeometry(Pixels(*place));
+        PlaceAt(*control, *place);
 }
 
 void frmConfig::LayoutControls() {

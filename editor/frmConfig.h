@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
@@ -19,30 +20,20 @@ namespace editor {
 
 class frmAddWinsock;
 
-// A control's place in twips.
-struct TwipsRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    bool operator==(const TwipsRect&) const = default;
-};
-
 // The places of the configuration window's controls, in twips.
 struct ConfigLayout {
-    TwipsRect Label1;
-    TwipsRect txtName;
-    TwipsRect cmdDefault;
-    TwipsRect lblDefault;
-    TwipsRect Label2;
-    TwipsRect lstWinsocks;
-    TwipsRect cmdAdd;
-    TwipsRect cmdEdit;
-    TwipsRect cmdRemove;
-    TwipsRect cmdSwap;
-    TwipsRect cmdSave;
-    TwipsRect cmdHelp;
+    QRect Label1;
+    QRect txtName;
+    QRect cmdDefault;
+    QRect lblDefault;
+    QRect Label2;
+    QRect lstWinsocks;
+    QRect cmdAdd;
+    QRect cmdEdit;
+    QRect cmdRemove;
+    QRect cmdSwap;
+    QRect cmdSave;
+    QRect cmdHelp;
 
     bool operator==(const ConfigLayout&) const = default;
 };

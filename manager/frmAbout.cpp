@@ -46,12 +46,6 @@ const QColor kGreen(0, 128, 0);
 const QColor kDarkBlue(0, 0, 128);
 const QColor kWhite(255, 255, 255);
 
-// Controls take their places in the container's client area, inside any border it draws.
-void PlaceControl(QWidget* control, const QRect& twips) {
-    const QPoint client = control->parentWidget()->contentsRect().topLeft();
-    control->setGeometry(TwipsToPixels(twips).translated(client));
-}
-
 void SetColour(QWidget* control, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = control->palette();
     palette.setColor(role, colour);
@@ -70,7 +64,7 @@ Label* AddLabel(QWidget* container, const QString& name, const QString& text, co
     auto* label = new Label(text, container);
     label->setObjectName(name);
     label->setAlignment(alignment);
-    PlaceControl(label, twips);
+    PlaceAt(*label, twips);
     return label;
 }
 
@@ -144,7 +138,7 @@ frmAbout::frmAbout(Shell& main) {
     cmdOK = new QPushButton("&OK", this);
     cmdOK->setObjectName("cmdOK");
     cmdOK->setDefault(true);
-    PlaceControl(cmdOK, kOK);
+    PlaceAt(*cmdOK, kOK);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     // The key-down handler gets each press where it arrives first: at the control with the focus,
     // or the window itself when none has it.
@@ -156,7 +150,7 @@ frmAbout::frmAbout(Shell& main) {
 void frmAbout::BuildFrame() {
     frmFennick = new QGroupBox(this);
     frmFennick->setObjectName("frmFennick");
-    PlaceControl(frmFennick, kFrameFennick);
+    PlaceAt(*frmFennick, kFrameFennick);
 
     picFennick = AddLabel<ClickLabel>(frmFennick, "picFennick", {}, kPictureFennick,
                                       Qt::AlignLeft | Qt::AlignTop);
@@ -185,7 +179,7 @@ void frmAbout::BuildBox() {
     Picture3->setLineWidth(2);
     Picture3->setAutoFillBackground(true);
     SetColour(Picture3, QPalette::Window, kWhite);
-    PlaceControl(Picture3, kPicture3);
+    PlaceAt(*Picture3, kPicture3);
 
     lblVersion =
         AddLabel<ClickLabel>(Picture3, "lblVersion",

@@ -58,11 +58,6 @@ QString Indexed(const QString& name, int index) {
     return QString("%1(%2)").arg(name).arg(index);
 }
 
-QRect Pixels(const QRect& twips) {
-    return QRect(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()), TwipsToPixels(twips.width()),
-                 TwipsToPixels(twips.height()));
-}
-
 } // namespace
 
 TopBarLayout ComputeTopBarLayout(const TopBarFigures& figures) {
@@ -89,7 +84,7 @@ mdiMain::mdiMain()
     Load(this, "mdiMain");
     BindShell(this);
     setWindowTitle("Quillet");
-    setGeometry(Pixels(kRestoredTwips));
+    setGeometry(TwipsToPixels(kRestoredTwips));
     setWindowState(Qt::WindowMaximized);
     // With no window manager to maximise it, the window takes the screen's area itself.
     if (IsBareDisplay() && screen() != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QWidget>
 
 #include <cmath>
 
@@ -19,6 +20,23 @@ inline constexpr int PixelsToTwips(int pixels) {
 inline QRect TwipsToPixels(const QRect& twips) {
     return QRect(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()), TwipsToPixels(twips.width()),
                  TwipsToPixels(twips.height()));
+}
+
+// Places the control at its design place in twips, inside any border its parent draws.
+inline void PlaceAt(QWidget& control, const QRect& twips) {
+    const QPoint client = control.parentWidget() != nullptr
+                              ? control.parentWidget()->contentsRect().topLeft()
+                              : QPoint();
+    control.setGeometry(TwipsToPixels(twips).translated(client));
+}
+
+// A new control takes its parent and its name, then its design place.
+template <class Control>
+Control* PlaceNamed(Control* control, QWidget* parent, const char* name, const QRect& twips) {
+    control->setParent(parent);
+    control->setObjectName(name);
+    PlaceAt(*control, twips);
+    return control;
 }
 
 } // namespace platform::gui

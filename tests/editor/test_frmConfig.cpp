@@ -19,22 +19,17 @@ namespace {
 ConfigLayout Shifted(int listWidth, int listHeight, int markerLeft, int nameWidth,
                      int buttonsLeft) {
     ConfigLayout expected = DesignLayout();
-    expected.lstWinsocks.width = listWidth;
-    expected.lstWinsocks.height = listHeight;
-    expected.lblDefault.left = markerLeft;
-    expected.cmdDefault.left = markerLeft;
-    expected.txtName.width = nameWidth;
-    for (TwipsRect* button :
+    expected.lstWinsocks.setWidth(listWidth);
+    expected.lstWinsocks.setHeight(listHeight);
+    expected.lblDefault.moveLeft(markerLeft);
+    expected.cmdDefault.moveLeft(markerLeft);
+    expected.txtName.setWidth(nameWidth);
+    for (QRect* button :
          {&expected.cmdAdd, &expected.cmdEdit, &expected.cmdRemove, &expected.cmdSwap})
-        button->left = buttonsLeft;
-    expected.cmdSave.left = buttonsLeft + 240;
-    expected.cmdHelp.left = buttonsLeft + 240;
+        button->moveLeft(buttonsLeft);
+    expected.cmdSave.moveLeft(buttonsLeft + 240);
+    expected.cmdHelp.moveLeft(buttonsLeft + 240);
     return expected;
-}
-
-QRect Pixels(const TwipsRect& twips) {
-    return QRect(TwipsToPixels(twips.left), TwipsToPixels(twips.top), TwipsToPixels(twips.width),
-                 TwipsToPixels(twips.height));
 }
 
 } // namespace
@@ -111,8 +106,8 @@ class TestFrmConfig : public QObject {
 
     void aSkippedHeightStillTakesTheTrimFromTheLastOne() {
         const ConfigLayout tall = ComputeConfigLayout(DesignLayout(), 5772, 6000);
-        QCOMPARE(tall.lstWinsocks.height, 4505);
-        QCOMPARE(ComputeConfigLayout(tall, 5772, 1000).lstWinsocks.height, 4480);
+        QCOMPARE(tall.lstWinsocks.height(), 4505);
+        QCOMPARE(ComputeConfigLayout(tall, 5772, 1000).lstWinsocks.height(), 4480);
     }
 
     void theWindowAsLoaded() {
@@ -126,7 +121,7 @@ class TestFrmConfig : public QObject {
                                      PixelsToTwips(window->Outer()->height())));
         const struct {
             QWidget* control;
-            const TwipsRect& place;
+            const QRect& place;
             const char* name;
             QString text;
         } controls[] = {
@@ -146,7 +141,7 @@ class TestFrmConfig : public QObject {
         };
         for (const auto& c : controls) {
             QCOMPARE(c.control->objectName(), QString(c.name));
-            QCOMPARE(c.control->geometry(), Pixels(c.place));
+            QCOMPARE(c.control->geometry(), TwipsToPixels(c.place));
             QCOMPARE(window->findChild<QWidget*>(c.name), c.control);
             QString text = c.control->property("text").toString();
             QCOMPARE(text, c.text);
@@ -167,19 +162,19 @@ class TestFrmConfig : public QObject {
         const int H = PixelsToTwips(window->Outer()->height());
         QCOMPARE(H, 3000);
         QCOMPARE(window->Controls, ComputeConfigLayout(DesignLayout(), W, H));
-        QCOMPARE(window->lstWinsocks->geometry(), Pixels(window->Controls.lstWinsocks));
-        QCOMPARE(window->cmdHelp->geometry(), Pixels(window->Controls.cmdHelp));
+        QCOMPARE(window->lstWinsocks->geometry(), TwipsToPixels(window->Controls.lstWinsocks));
+        QCOMPARE(window->cmdHelp->geometry(), TwipsToPixels(window->Controls.cmdHelp));
     }
 
     void aNarrowWindowKeepsTheListWidth() {
         DeskFixture::run("NEW");
         frmConfig* window = DeskFixture::current();
-        const int before = window->Controls.lstWinsocks.width;
+        const int before = window->Controls.lstWinsocks.width();
         window->SetOuterSize(1500, 4524);
         const int W = PixelsToTwips(window->Outer()->width());
         QVERIFY2(W < 1892, qPrintable(QString("outer width %1 twips").arg(W)));
-        QCOMPARE(window->Controls.lstWinsocks.width, before);
-        QCOMPARE(window->Controls.cmdAdd.left, 2 * 120 + before);
+        QCOMPARE(window->Controls.lstWinsocks.width(), before);
+        QCOMPARE(window->Controls.cmdAdd.left(), 2 * 120 + before);
         QCOMPARE(window->cmdAdd->x(), TwipsToPixels(2 * 120 + before));
     }
 
