@@ -67,12 +67,11 @@ constexpr std::string_view kPlaceholderMark = "Wine placeholder DLL";
 constexpr off_t kPlaceholderMarkOffset = 0x40;
 
 bool IsWinePlaceholder(const std::string& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.IsOpen())
         return false;
     char mark[kPlaceholderMark.size()];
-    const ssize_t read = ::pread(fd, mark, sizeof mark, kPlaceholderMarkOffset);
-    ::close(fd);
+    const ssize_t read = ::pread(fd.Get(), mark, sizeof mark, kPlaceholderMarkOffset);
     return read == static_cast<ssize_t>(sizeof mark) &&
            std::string_view(mark, sizeof mark) == kPlaceholderMark;
 }

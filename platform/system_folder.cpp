@@ -1,5 +1,6 @@
 #include "system_folder.h"
 
+#include "descriptor.h"
 #include "files.h"
 #include "settings.h"
 #include "windows_path.h"
@@ -9,10 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
-#include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,31 +35,8 @@ char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return AsciiLower(x) == AsciiLower(y);
-           });
-}
-
 bool EntryExists(const std::string& folder, const std::string& name) {
     return ::access((folder + "/" + name).c_str(), F_OK) == 0;
-}
-
-// Some other spelling of name among the folder's entries. A prefix's System folder holds some
-// eight hundred, so it is read only when neither usual spelling is there.
-std::string OtherSpelling(const std::string& folder, const std::string& name) {
-    std::string found = name;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return found;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (SameIgnoringCase(entry->d_name, name)) {
-            found = entry->d_name;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
 }
 
 bool EndsWithIgnoringCase(const std::string& text, const char* ending) {
@@ -133,19 +109,17 @@ std::string EnclosingPrefix(const std::string& program) {
 } // namespace
 
 ProgramKind KindOf(const std::string& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.IsOpen())
         return ProgramKind::Native;
     unsigned char head[kHeadSize];
-    const ssize_t read = ::pread(fd, head, sizeof head, 0);
+    const ssize_t read = ::pread(fd.Get(), head, sizeof head, 0);
     const size_t length = read > 0 ? static_cast<size_t>(read) : 0;
-    ProgramKind kind = ProgramKind::Native;
     if (length >= 2 && std::memcmp(head, "MZ", 2) == 0)
-        kind = KindOfHeader(fd, head, length);
-    else if (EndsWithIgnoringCase(file, ".bat") || EndsWithIgnoringCase(file, ".cmd"))
-        kind = ProgramKind::Windows;
-    ::close(fd);
-    return kind;
+        return KindOfHeader(fd.Get(), head, length);
+    if (EndsWithIgnoringCase(file, ".bat") || EndsWithIgnoringCase(file, ".cmd"))
+        return ProgramKind::Windows;
+    return ProgramKind::Native;
 }
 
 std::string WinePlace::Prefix() const {
@@ -216,9 +190,10 @@ std::string NameInFolder(const std::string& folder, const std::string& name) {
     std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return AsciiLower(c); });
     if (EntryExists(folder, lower))
         return lower;
-    if (EntryExists(folder, name))
-        return name;
-    return OtherSpelling(folder, name);
+    // A prefix's System folder holds some eight hundred entries, so it is read only when neither
+    // usual spelling is there.
+    const std::string found = EntryNamed(folder, name);
+    return found.empty() ? name : found;
 }
 
 unsigned GetSystemDirectoryA(char* buffer, unsigned size, const WinePlace& place) {

@@ -52,15 +52,15 @@ std::vector<std::string> Parts(const std::string& path) {
     return parts;
 }
 
-// The entry of the folder that the part names: its own spelling first, else the first that
-// differs only in case; empty text when none does.
-std::string EntryNamed(const std::string& folder, const std::string& part) {
-    if (::access((folder + "/" + part).c_str(), F_OK) == 0)
-        return part;
+} // namespace
+
+std::string EntryNamed(const std::string& folder, const std::string& name) {
+    if (::access((folder + "/" + name).c_str(), F_OK) == 0)
+        return name;
     std::string found;
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (const dirent* entry = ::readdir(dir)) {
-            if (::strcasecmp(entry->d_name, part.c_str()) == 0) {
+            if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
                 found = entry->d_name;
                 break;
             }
@@ -69,8 +69,6 @@ std::string EntryNamed(const std::string& folder, const std::string& part) {
     }
     return found;
 }
-
-} // namespace
 
 std::string WinePrefix() {
     if (const char* prefix = std::getenv("WINEPREFIX"))

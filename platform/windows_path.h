@@ -9,6 +9,11 @@ namespace platform {
 // set but empty or relative, so such a prefix gives empty text, as does a missing home.
 std::string WinePrefix();
 
+// The folder's entry that name names, as Wine and the original platform find it: that spelling
+// when the folder holds it, else the first entry that differs from it only in case; empty text
+// when none does.
+std::string EntryNamed(const std::string& folder, const std::string& name);
+
 // A path that begins with a drive letter and a separator ("C:\APPS\WEB.EXE", "c:/apps/web.exe").
 bool IsDrivePath(std::string_view path);
 
