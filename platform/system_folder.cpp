@@ -59,13 +59,6 @@ ProgramKind KindOfMachine(std::uint16_t machine) {
     }
 }
 
-// Wine runs only in a prefix of the user's own, and the swap writes only into one: another user
-// who made a prefix would choose what its System folder holds.
-bool IsOwnPrefix(const std::string& prefix) {
-    struct stat info {};
-    return ::stat(prefix.c_str(), &info) == 0 && info.st_uid == ::getuid();
-}
-
 // The kind that the header the module's first bytes point to tells: an NE header is a 16-bit
 // module, a PE header's machine field gives the bitness. A header beyond those bytes is read from
 // the file.

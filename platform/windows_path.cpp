@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,7 +21,7 @@ bool IsAsciiLetter(char c) {
 // The drive's folder: dosdevices holds one link a drive, named in lower case ("c:").
 std::string DriveFolder(char letter) {
     const std::string prefix = WinePrefix();
-    if (prefix.empty())
+    if (!IsOwnPrefix(prefix))
         return {};
     const char lower =
         letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
@@ -77,6 +78,11 @@ std::string WinePrefix() {
     if (home == nullptr || *home == '\0')
         return {};
     return std::string(home) + "/.wine";
+}
+
+bool IsOwnPrefix(const std::string& prefix) {
+    struct stat info {};
+    return !prefix.empty() && ::stat(prefix.c_str(), &info) == 0 && info.st_uid == ::getuid();
 }
 
 bool IsDrivePath(std::string_view path) {

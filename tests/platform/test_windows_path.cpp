@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace platform;
 
 class TestWindowsPath : public QObject {
@@ -84,6 +86,21 @@ class TestWindowsPath : public QObject {
         const ScopedVariable home("HOME", sandbox.path("home").toUtf8());
         const ScopedVariable winePrefix("WINEPREFIX", QByteArray());
         QCOMPARE(NativePath("C:\\WEB\\WEB.EXE"), sandbox.file("home/.wine/drive_c/Web/WEB.EXE"));
+    }
+
+    // Another user's prefix maps no drive for this one, as Wine would not run in it.
+    void anotherUsersPrefixMapsNoDrive() {
+        if (::getuid() != 0)
+            QSKIP("giving the prefix to another user needs root");
+        Sandbox sandbox;
+        const QString prefix = sandbox.path("prefix");
+        QVERIFY(QDir().mkpath(prefix + "/drive_c/Web"));
+        QVERIFY(QDir().mkpath(prefix + "/dosdevices"));
+        QVERIFY(QFile::link("../drive_c", prefix + "/dosdevices/c:"));
+        const ScopedVariable winePrefix("WINEPREFIX", prefix.toUtf8());
+        QCOMPARE(NativePath("C:\\WEB\\WEB.EXE"), sandbox.file("prefix/drive_c/Web/WEB.EXE"));
+        QCOMPARE(::chown(prefix.toUtf8().constData(), 4242, 4242), 0);
+        QCOMPARE(NativePath("C:\\WEB\\WEB.EXE"), std::string());
     }
 };
 
