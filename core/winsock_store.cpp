@@ -146,25 +146,25 @@ std::string AllocateStoreId(const std::vector<std::string>& named) {
 
 namespace {
 
-// CopyToStore's work, for a caller that holds the store's lock.
-int CopyPair(const std::string& storeId, const std::string& winsockSource,
-             const std::string& wsock32Source) {
-    if (!IsValidStoreId(storeId) || winsockSource.empty())
-        return ErrFileNotFound;
+// The changes that give the store this pair under the number.
+std::vector<FileChange> PairChanges(const std::string& storeId, const std::string& winsockSource,
+                                    const std::string& wsock32Source) {
     std::vector<FileChange> changes = {{winsockSource, StoredWinsockPath(storeId)}};
     if (!wsock32Source.empty())
         changes.push_back({wsock32Source, StoredWsock32Path(storeId)});
-    return ChangeFiles(changes);
+    return changes;
 }
 
 } // namespace
 
+// The new copies are written first and flushed, and the lock is held only while they take their
+// places: a swap waiting for it waits for two renames.
 int CopyToStore(const std::string& storeId, const std::string& winsockSource,
                 const std::string& wsock32Source) {
-    const FolderLock store(StoreFolder());
-    if (store.WaitRanOut())
-        return ErrPathFileAccess;
-    return CopyPair(storeId, winsockSource, wsock32Source);
+    if (!IsValidStoreId(storeId) || winsockSource.empty())
+        return ErrFileNotFound;
+    return ChangeFiles(PairChanges(storeId, winsockSource, wsock32Source), Flush::ToDisk,
+                       StoreFolder());
 }
 
 int AddToStore(const std::string& winsockSource, const std::string& wsock32Source,
@@ -176,7 +176,9 @@ int AddToStore(const std::string& winsockSource, const std::string& wsock32Sourc
     storeId = AllocateStoreId(named);
     if (storeId.empty())
         return ErrNone;
-    const int error = CopyPair(storeId, winsockSource, wsock32Source);
+    const int error = winsockSource.empty()
+                          ? ErrFileNotFound
+                          : ChangeFiles(PairChanges(storeId, winsockSource, wsock32Source));
     if (error != ErrNone)
         storeId.clear();
     return error;

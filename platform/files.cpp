@@ -419,7 +419,8 @@ int CheckChange(const FileChange& change, PendingChange& pending) {
 
 } // namespace
 
-int ChangeFiles(const std::vector<FileChange>& changes, Flush flush) {
+int ChangeFiles(const std::vector<FileChange>& changes, Flush flush,
+                const std::string& lockFolder) {
     std::vector<PendingChange> pending(changes.size());
     int error = ErrNone;
     for (size_t i = 0; i < changes.size() && error == ErrNone; ++i)
@@ -427,13 +428,18 @@ int ChangeFiles(const std::vector<FileChange>& changes, Flush flush) {
     for (size_t i = 0; i < changes.size() && error == ErrNone; ++i)
         if (!changes[i].source.empty())
             error = CopyBeside(changes[i].source, pending[i].path, flush, pending[i].newFile);
-    size_t made = 0;
-    for (; made < pending.size() && error == ErrNone; ++made)
-        error = MakeChange(pending[made]);
     bool takenBack = true;
-    if (error != ErrNone)
-        for (size_t i = made; i-- > 0;)
-            takenBack = TakeBack(pending[i]) && takenBack;
+    {
+        std::optional<FolderLock> lock;
+        if (!lockFolder.empty() && error == ErrNone && lock.emplace(lockFolder).WaitRanOut())
+            error = ErrPathFileAccess;
+        size_t made = 0;
+        for (; made < pending.size() && error == ErrNone; ++made)
+            error = MakeChange(pending[made]);
+        if (error != ErrNone)
+            for (size_t i = made; i-- > 0;)
+                takenBack = TakeBack(pending[i]) && takenBack;
+    }
     RemoveLeftOvers(pending);
     if (!takenBack)
         return ErrNotTakenBack;

@@ -54,7 +54,11 @@ struct FileChange {
 // written do they take their targets' places. A failure on the way puts every old file back;
 // when one cannot be put back, it stays beside its place, no file that holds data is removed,
 // and the result is ErrNotTakenBack.
-[[nodiscard]] int ChangeFiles(const std::vector<FileChange>& changes, Flush flush = Flush::ToDisk);
+// With a lock folder, that folder's lock (FolderLock) is held only while the new files take their
+// places, so that readers under it wait for the renames alone, never for the copies; when it is
+// not had in time, nothing is changed: error 75.
+[[nodiscard]] int ChangeFiles(const std::vector<FileChange>& changes, Flush flush = Flush::ToDisk,
+                              const std::string& lockFolder = {});
 // True when both are regular files with the same bytes.
 bool SameContents(const std::string& a, const std::string& b);
 [[nodiscard]] int MkDir(const std::string& path);

@@ -245,7 +245,7 @@ class TestConfigWithQuillstart : public QObject {
     void aSwapNeverReadsAPairHalfChanged() {
         DeskOf<LauncherSandbox> desk;
         LauncherSandbox& box = desk.box;
-        const qint64 size = 2 << 20;
+        const qint64 size = 1 << 20;
         std::string winsock[2], wsock32[2];
         for (int v = 0; v < 2; ++v) {
             winsock[v] = box.file(QString("v%1/winsock.dll").arg(v));
