@@ -212,15 +212,20 @@ class TestGuiPlatform : public QObject {
                                                "e"));
     }
 
-    // One row at a time is selected; a change of selection, by the program or a click, is told,
-    // and a double-click names its row.
-    void listBoxSelection() {
-        ListBox list;
+    // Alpha, Beta and Gamma in a list shown on the screen.
+    static bool ShowListOfThree(ListBox& list) {
         for (const char* text : {"Alpha", "Beta", "Gamma"})
             list.addItem(text);
         list.resize(200, 120);
         list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        return QTest::qWaitForWindowExposed(&list);
+    }
+
+    // One row at a time is selected; a change of selection, by the program or a click, is told,
+    // and a double-click names its row.
+    void listBoxSelection() {
+        ListBox list;
+        QVERIFY(ShowListOfThree(list));
         QSignalSpy changes(&list, &ListBox::itemSelectionChanged);
         QSignalSpy doubleClicks(&list, &ListBox::itemDoubleClicked);
         QCOMPARE(list.selectedRow(), -1);
@@ -258,11 +263,7 @@ class TestGuiPlatform : public QObject {
         QFETCH(QString, action);
         QFETCH(int, expected);
         ListBox list;
-        for (const char* text : {"Alpha", "Beta", "Gamma"})
-            list.addItem(text);
-        list.resize(200, 120);
-        list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(ShowListOfThree(list));
         list.setFocus();
         if (selected >= 0)
             list.setCurrentRow(selected);
