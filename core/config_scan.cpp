@@ -4,7 +4,7 @@
 #include "config_scan.h"
 
 #include "platform/input_file.h"
-#include "platform/windows_path.h"
+#include "platform/wine/windows_path.h"
 #include "upper_case.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/process.h"
-#include "platform/system_folder.h"
+#include "platform/wine/wine_start.h"
+#include "platform/wine/system_folder.h"
 
 #include <algorithm>
 #include <functional>

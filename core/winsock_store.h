@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system_folder.h"
+#include "platform/wine/system_folder.h"
 
 #include <string>
 #include <vector>

@@ -18,7 +18,7 @@
 #include "platform/gui/windows_look.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
-#include "platform/windows_path.h"
+#include "platform/wine/windows_path.h"
 #include "store_owners.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "platform/pointer.h"
 #include "platform/process.h"
-#include "platform/system_folder.h"
+#include "platform/wine/wine_start.h"
 
 #include <optional>
 

@@ -17,14 +17,15 @@ import sys
 # Each room and the rooms it may use.
 ROOMS = {
     "platform": set(),
+    "platform/wine": {"platform"},
     "platform/gui": {"platform"},
-    "core": {"platform"},
+    "core": {"platform", "platform/wine"},
     "helpviewer": {"platform", "platform/gui"},
     "qilmsgbox": {"platform", "platform/gui"},
-    "launcher": {"core", "platform"},
-    "manager": {"core", "platform", "platform/gui"},
-    "editor": {"manager", "core", "platform", "platform/gui"},
-    "quilldesk": {"editor", "manager", "core", "platform", "platform/gui"},
+    "launcher": {"core", "platform", "platform/wine"},
+    "manager": {"core", "platform", "platform/wine", "platform/gui"},
+    "editor": {"manager", "core", "platform", "platform/wine", "platform/gui"},
+    "quilldesk": {"editor", "manager", "core", "platform", "platform/wine", "platform/gui"},
 }
 
 # Each program and the folder it stands in.

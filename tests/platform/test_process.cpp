@@ -4,6 +4,7 @@
 #include "descendants.h"
 #include "platform/errors.h"
 #include "platform/process.h"
+#include "platform/wine/wine_start.h"
 #include "sandbox.h"
 
 #include <QtTest>

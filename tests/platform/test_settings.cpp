@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/settings.h"
-#include "platform/system_folder.h"
+#include "platform/wine/system_folder.h"
 #include "sandbox.h"
 
 #include <QProcess>

@@ -1,8 +1,8 @@
 #include "system_folder.h"
 
-#include "descriptor.h"
-#include "files.h"
-#include "settings.h"
+#include "platform/descriptor.h"
+#include "platform/files.h"
+#include "platform/settings.h"
 #include "windows_path.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // its own prefix), and the files found in it.
 
 #include "platform/settings.h"
-#include "platform/system_folder.h"
+#include "platform/wine/system_folder.h"
 #include "sandbox.h"
 
 #include <QtTest>

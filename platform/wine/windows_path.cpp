@@ -1,6 +1,6 @@
 #include "windows_path.h"
 
-#include "files.h"
+#include "platform/files.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Windows paths as Wine resolves them: through the prefix's dosdevices links, each part matched
 // without regard to case.
 
-#include "platform/windows_path.h"
+#include "platform/wine/windows_path.h"
 #include "sandbox.h"
 
 #include <QtTest>
