@@ -2,7 +2,7 @@
 
 #include "block_reader.h"
 #include "field_reader.h"
-#include "upper_case.h"
+#include "platform/upper_case.h"
 
 namespace core {
 

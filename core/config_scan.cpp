@@ -4,8 +4,8 @@
 #include "config_scan.h"
 
 #include "platform/input_file.h"
+#include "platform/upper_case.h"
 #include "platform/wine/windows_path.h"
-#include "upper_case.h"
 
 #include <algorithm>
 

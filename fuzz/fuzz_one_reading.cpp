@@ -11,9 +11,9 @@
 
 #include "core/config_file.h"
 #include "core/config_scan.h"
-#include "core/upper_case.h"
 #include "fuzz_input_file.h"
 #include "platform/msgbox.h"
+#include "platform/upper_case.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,7 +37,7 @@ std::string FileBytes() {
 const core::ApplicationEntry* EntryFor(const core::ConfigReading& reading,
                                        const std::string& command) {
     for (const core::ApplicationEntry& entry : reading.entries)
-        if (core::SameUpperCase(entry.command, command))
+        if (platform::SameUpperCase(entry.command, command))
             return &entry;
     return nullptr;
 }

@@ -7,8 +7,8 @@
 
 #include "core/config_scan.h"
 #include "core/field_reader.h"
-#include "core/upper_case.h"
 #include "fuzz_input_file.h"
+#include "platform/upper_case.h"
 
 #include <cstdlib>
 #include <string>
@@ -37,7 +37,7 @@ core::CommandLookup WholeInputLookup(std::string_view bytes, const std::string& 
     core::FieldReader reader(bytes);
     std::string_view name, version;
     if (!reader.Next(name) || !reader.Next(version) || TooLong(bytes, 0, reader) ||
-        !core::SameUpperCase(version, core::kVersionField)) {
+        !platform::SameUpperCase(version, core::kVersionField)) {
         lookup.result = core::LookupResult::OldVersion;
         return lookup;
     }
@@ -53,7 +53,7 @@ core::CommandLookup WholeInputLookup(std::string_view bytes, const std::string& 
             lookup.result = core::LookupResult::NotRegistered;
             return lookup;
         }
-        if (core::SameUpperCase(fields[1], command)) {
+        if (platform::SameUpperCase(fields[1], command)) {
             lookup.result = core::LookupResult::Found;
             lookup.storeId = core::FixedStoreId(fields[3]);
             return lookup;

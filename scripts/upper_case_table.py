@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes core/upper_case_table.h: Unicode's simple upper-case mapping as runs of code points.
+"""Writes platform/upper_case_table.h: Unicode's simple upper-case mapping as runs of code points.
 
 Each run maps every code point from `first` to `last`, stepping by `stride`, to itself plus
 `delta`. A code point whose upper case is several code points (as the sharp s) keeps its own.
-    python3 scripts/upper_case_table.py > core/upper_case_table.h
+    python3 scripts/upper_case_table.py > platform/upper_case_table.h
 """
 import sys
 import unicodedata

@@ -4,10 +4,10 @@
 #include "core/config_file.h"
 #include "core/config_scan.h"
 #include "core/field_reader.h"
-#include "core/upper_case.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "platform/upper_case.h"
 #include "sandbox.h"
 
 #include <QtTest>
@@ -431,7 +431,7 @@ class TestConfigFile : public QObject {
         std::string deskStoreId;
         if (desk.Ok())
             for (const ApplicationEntry& e : desk.entries)
-                if (SameUpperCase(e.command, command.toStdString())) {
+                if (platform::SameUpperCase(e.command, command.toStdString())) {
                     deskAnswer = "found";
                     deskStoreId = e.storeId;
                     break;
@@ -524,8 +524,8 @@ class TestConfigFile : public QObject {
         QFETCH(QByteArray, a);
         QFETCH(QByteArray, b);
         QFETCH(bool, same);
-        QCOMPARE(SameUpperCase(a.toStdString(), b.toStdString()), same);
-        QCOMPARE(SameUpperCase(b.toStdString(), a.toStdString()), same);
+        QCOMPARE(platform::SameUpperCase(a.toStdString(), b.toStdString()), same);
+        QCOMPARE(platform::SameUpperCase(b.toStdString(), a.toStdString()), same);
     }
 
     void readerReportsTrouble() {

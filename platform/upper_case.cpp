@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace core {
+namespace platform {
 
 namespace {
 
@@ -119,4 +119,4 @@ bool SameUpperCase(std::string_view a, std::string_view b) {
     return utf8 ? SameUpperUtf8(a, b) : SameUpperWindows1252(a, b);
 }
 
-} // namespace core
+} // namespace platform

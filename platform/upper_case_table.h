@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace core {
+namespace platform {
 
 struct UpperCaseRun {
     std::uint32_t first, last;
@@ -80,4 +80,4 @@ inline constexpr UpperCaseRun kUpperCaseRuns[] = {
     {0x16e60, 0x16e7f, -32, 1},  {0x1e922, 0x1e943, -34, 1},
 };
 
-} // namespace core
+} // namespace platform
