@@ -511,6 +511,12 @@ class TestConfigFile : public QObject {
         QTest::newRow("UTF-8 sharp s has no single upper case") << QByteArray("STRA\xc3\x9f"
                                                                               "E")
                                                                 << QByteArray("STRASSE") << false;
+        QTest::newRow("UTF-8 alpha with ypogegrammeni, a simple upper case of one letter")
+            << QByteArray("\xe1\xbe\x80\xe1\xbe\xb3") << QByteArray("\xe1\xbe\x88\xe1\xbe\xbc")
+            << true;
+        QTest::newRow("UTF-8 omega with ypogegrammeni and eta with it")
+            << QByteArray("\xe1\xbf\xb3\xe1\xbf\x83") << QByteArray("\xe1\xbf\xbc\xe1\xbf\x8c")
+            << true;
         QTest::newRow("Windows-1252 umlauts")
             << QByteArray("J\xf6rg M\xfcller") << QByteArray("J\xd6RG M\xdcLLER") << true;
         QTest::newRow("Windows-1252 s caron, oe, z caron, y diaeresis")
