@@ -39,14 +39,6 @@ bool NextCodePoint(std::string_view text, size_t& at, char32_t& point) {
     return true;
 }
 
-bool IsUtf8(std::string_view text) {
-    char32_t point = 0;
-    for (size_t at = 0; at < text.size();)
-        if (!NextCodePoint(text, at, point))
-            return false;
-    return true;
-}
-
 char32_t UpperCodePoint(char32_t point) {
     const auto run =
         std::upper_bound(std::begin(kUpperCaseRuns), std::end(kUpperCaseRuns), point,
@@ -95,7 +87,41 @@ bool SameUpperUtf8(std::string_view a, std::string_view b) {
     return i == a.size() && k == b.size();
 }
 
+// The letters of Windows-1252's bytes 0x80 to 0x9f; the rest are the code points of their number.
+constexpr char16_t kWindows1252High[32] = {
+    0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+    0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
+
 } // namespace
+
+bool IsUtf8(std::string_view text) {
+    char32_t point = 0;
+    for (size_t at = 0; at < text.size();)
+        if (!NextCodePoint(text, at, point))
+            return false;
+    return true;
+}
+
+std::string Utf8OfWindows1252(std::string_view text) {
+    std::string utf8;
+    utf8.reserve(text.size() * 2);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const char32_t point = byte >= 0x80 && byte < 0xa0 ? kWindows1252High[byte - 0x80] : byte;
+        if (point < 0x80) {
+            utf8 += static_cast<char>(point);
+        } else if (point < 0x800) {
+            utf8 += static_cast<char>(0xc0 | point >> 6);
+            utf8 += static_cast<char>(0x80 | (point & 0x3f));
+        } else {
+            utf8 += static_cast<char>(0xe0 | point >> 12);
+            utf8 += static_cast<char>(0x80 | (point >> 6 & 0x3f));
+            utf8 += static_cast<char>(0x80 | (point & 0x3f));
+        }
+    }
+    return utf8;
+}
 
 // Upper-casing maps each letter to one, so two texts are the same only letter for letter. Compared
 // from the end (commands of one configuration often share their folders), the usual texts are

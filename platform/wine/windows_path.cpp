@@ -1,11 +1,13 @@
 #include "windows_path.h"
 
 #include "platform/files.h"
+#include "platform/upper_case.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
-#include <strings.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -32,25 +34,96 @@ std::string DriveFolder(char letter) {
     return resolved;
 }
 
-// The parts after the drive, with "." left out and ".." taking back the part before it, as Wine
-// makes a path whole before it looks for the file.
-std::vector<std::string> Parts(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t start = 3;
-    while (start <= path.size()) {
+// Where a drive path's letter stands: at 0 in "C:\...", at 4 in Wine's Win32 forms "\\.\C:\..."
+// and "\\?\C:\...". Wine makes the first two whole; the last it takes as written.
+struct DriveForm {
+    size_t letter = 0;
+    bool asWritten = false;
+};
+std::optional<DriveForm> DriveFormOf(std::string_view path) {
+    if (IsDrivePath(path))
+        return DriveForm{};
+    if (path.size() < 4 || path[0] != '\\' || path[1] != '\\' || path[3] != '\\')
+        return std::nullopt;
+    const std::string_view drive = path.substr(4);
+    if (path[2] == '.' && IsDrivePath(drive))
+        return DriveForm{4, false};
+    if (path[2] == '?' && IsDrivePath(drive) && drive[2] == '\\')
+        return DriveForm{4, true};
+    return std::nullopt;
+}
+
+// The parts after the drive. folder: a separator ends the path, so its last part must be a folder.
+struct Parts {
+    std::vector<std::string> names;
+    bool folder = false;
+};
+
+// As Wine makes a path whole before it looks for the file: both separators count and a doubled
+// one as one, "." is left out and ".." takes back the part before it, a part followed by a
+// separator loses one trailing dot, and the path loses its trailing dots and blanks.
+Parts WholeParts(std::string_view rest) {
+    Parts parts;
+    for (size_t start = 0; start < rest.size();) {
         size_t end = start;
-        while (end < path.size() && !IsPathSeparator(path[end]))
+        while (end < rest.size() && !IsPathSeparator(rest[end]))
             ++end;
-        const std::string part = path.substr(start, end - start);
+        std::string part(rest.substr(start, end - start));
+        const bool separated = end < rest.size();
         if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
+            if (!parts.names.empty())
+                parts.names.pop_back();
+            parts.folder = separated;
+        } else if (part == ".") {
+            parts.folder = separated;
+        } else if (!part.empty()) {
+            if (separated && part.back() == '.')
+                part.pop_back();
+            parts.names.push_back(part);
+            parts.folder = separated;
         }
         start = end + 1;
     }
+    if (!parts.folder && !parts.names.empty()) {
+        std::string& last = parts.names.back();
+        last.erase(last.find_last_not_of(". ") + 1);
+        if (last.empty()) {
+            parts.names.pop_back();
+            parts.folder = true;
+        }
+    }
     return parts;
+}
+
+// The "\\?\" form's parts as written, separated by '\' alone.
+Parts WrittenParts(std::string_view rest) {
+    Parts parts;
+    for (size_t start = 0; start < rest.size();) {
+        const size_t end = std::min(rest.find('\\', start), rest.size());
+        parts.names.emplace_back(rest.substr(start, end - start));
+        parts.folder = end < rest.size();
+        start = end + 1;
+    }
+    return parts;
+}
+
+// The spellings a part's text may have among the prefix's UTF-8 names, the likelier first: its
+// own bytes when they are UTF-8 (as a terminal or a desktop entry gives them), then its letters as
+// Windows-1252, the old platform's code page, reads them. ASCII is the same in both.
+std::vector<std::string> Readings(const std::string& part) {
+    const std::string windows1252 = Utf8OfWindows1252(part);
+    if (windows1252 == part)
+        return {part};
+    if (IsUtf8(part))
+        return {part, windows1252};
+    return {windows1252};
+}
+
+// Wine finds no file for a part that the whole path cannot hold: an empty one, "." or "..", which
+// only a written form or a dot taken from "..." leaves, or one with a '/'.
+bool WineRefusesPart(const std::string& part) {
+    return part.empty() || part == "." || part == ".." ||
+           part.find(kNativeSeparator) != std::string::npos;
 }
 
 } // namespace
@@ -61,7 +134,7 @@ std::string EntryNamed(const std::string& folder, const std::string& name) {
     std::string found;
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (const dirent* entry = ::readdir(dir)) {
-            if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+            if (SameUpperCase(entry->d_name, name)) {
                 found = entry->d_name;
                 break;
             }
@@ -90,17 +163,31 @@ bool IsDrivePath(std::string_view path) {
 }
 
 std::string NativePath(const std::string& path) {
-    if (!IsDrivePath(path))
+    const std::optional<DriveForm> form = DriveFormOf(path);
+    if (!form)
         return path;
-    std::string native = DriveFolder(path[0]);
+    std::string native = DriveFolder(path[form->letter]);
     if (native.empty())
         return {};
-    bool matching = true;
-    for (const std::string& part : Parts(path)) {
-        const std::string entry = matching ? EntryNamed(native, part) : std::string();
-        matching = !entry.empty();
-        native += (native == "/" ? "" : "/") + (matching ? entry : part);
+    const std::string_view rest = std::string_view(path).substr(form->letter + 2);
+    const Parts parts = form->asWritten ? WrittenParts(rest.substr(1)) : WholeParts(rest);
+    for (size_t k = 0; k < parts.names.size(); ++k) {
+        const std::string& part = parts.names[k];
+        if (WineRefusesPart(part))
+            return {};
+        const std::vector<std::string> readings = Readings(part);
+        std::string entry;
+        for (size_t r = 0; r < readings.size() && entry.empty(); ++r)
+            entry = EntryNamed(native, readings[r]);
+        const bool last = k + 1 == parts.names.size();
+        if (entry.empty() && !last)
+            return {};
+        native += (native == "/" ? "" : "/") + (entry.empty() ? readings.front() : entry);
+        if (!last && !FolderExists(native))
+            return {};
     }
+    if (parts.folder || parts.names.empty())
+        native += native.back() == '/' ? "" : "/";
     return native;
 }
 

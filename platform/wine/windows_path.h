@@ -14,19 +14,24 @@ std::string WinePrefix();
 bool IsOwnPrefix(const std::string& prefix);
 
 // The folder's entry that name names, as Wine and the original platform find it: that spelling
-// when the folder holds it, else the first entry that differs from it only in case; empty text
-// when none does.
+// when the folder holds it, else the first entry that is the same once both are upper-cased
+// (SameUpperCase); empty text when none is.
 std::string EntryNamed(const std::string& folder, const std::string& name);
 
 // A path that begins with a drive letter and a separator ("C:\APPS\WEB.EXE", "c:/apps/web.exe").
 bool IsDrivePath(std::string_view path);
 
-// The path as Wine opens it. A drive-letter path goes through the drive's link in the Wine
-// prefix's dosdevices folder (WinePrefix, when it is the user's own), and each of its parts,
-// separated by '\' or '/', names the entry of that spelling or else one that differs only in
-// case, as Wine matches them; a part that no entry matches is kept as written, and so is the
-// rest, so that a file yet to be made has its path too. A drive that the prefix does not map, or
-// a prefix of another user's, gives empty text. Any other path is given unchanged.
+// The path as Wine opens it. A drive-letter path ("C:\...", or Wine's Win32 forms "\\.\C:\..." and
+// "\\?\C:\...") goes through the drive's link in the Wine prefix's dosdevices folder
+// (WinePrefix, when it is the user's own). Wine first makes the path whole, as the old platform
+// did: '\' and '/' separate, "." and ".." go, one trailing dot goes from each part before a
+// separator and all trailing dots and blanks from the path's end (the "\\?\" form is taken as
+// written). Each part then names the entry of that spelling in the prefix, else one that is the
+// same but for case, read as UTF-8 where its bytes are UTF-8, and else as Windows-1252. A last
+// part that no entry matches is kept, in UTF-8, so that a file yet to be made has its path too;
+// a path ending in a separator keeps it, so that it names no file. A part before the last that
+// names no folder, a drive that the prefix does not map, or a prefix of another user's, gives
+// empty text. Any other path is given unchanged.
 std::string NativePath(const std::string& path);
 
 } // namespace platform
