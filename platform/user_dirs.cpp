@@ -35,8 +35,9 @@ std::string_view TrimmedLeft(std::string_view text) {
     return text;
 }
 
-// The folder a line KEY="VALUE" gives, written as the shell reads it: "$HOME" and what follows
-// it, or an absolute path; a backslash takes the character after it as it is.
+// The folder a line KEY="VALUE" gives, as xdg-user-dirs reads it: "$HOME" and what follows it,
+// or an absolute path, told before the escapes are undone, so that "\$HOME" or "\/" names no
+// folder; then a backslash takes the character after it as it is.
 std::optional<std::string> LineFolder(std::string_view line, const std::string& key) {
     line = TrimmedLeft(line);
     if (line.substr(0, key.size()) != key)
@@ -48,6 +49,9 @@ std::optional<std::string> LineFolder(std::string_view line, const std::string& 
     if (line.empty() || line.front() != '"')
         return std::nullopt;
     line.remove_prefix(1);
+    constexpr std::string_view kHome = "$HOME";
+    if (line.substr(0, kHome.size()) != kHome && line.substr(0, 1) != "/")
+        return std::nullopt;
     std::string value;
     bool closed = false;
     for (size_t i = 0; i < line.size() && !closed; ++i) {
@@ -60,7 +64,6 @@ std::optional<std::string> LineFolder(std::string_view line, const std::string& 
     }
     if (!closed)
         return std::nullopt;
-    constexpr std::string_view kHome = "$HOME";
     if (value.substr(0, kHome.size()) == kHome &&
         (value.size() == kHome.size() || value[kHome.size()] == '/')) {
         const std::string home = Home();

@@ -168,6 +168,11 @@ class TestShellLink : public QObject {
         QTest::newRow("escaped characters")
             << "" << QByteArray("XDG_DESKTOP_DIR=\"$HOME/Sch\\\"reib\\$tisch\"\n")
             << "home/Sch\"reib$tisch";
+        // xdg-user-dirs looks for $HOME or a slash before it undoes the escapes.
+        QTest::newRow("escaped dollar")
+            << "" << QByteArray("XDG_DESKTOP_DIR=\"\\$HOME/Schreibtisch\"\n") << "home/Desktop";
+        QTest::newRow("escaped slash")
+            << "" << QByteArray("XDG_DESKTOP_DIR=\"\\/abs\"\n") << "home/Desktop";
         QTest::newRow("commented out") << "" << QByteArray("#") + german << "home/Desktop";
         QTest::newRow("another key's prefix")
             << "" << QByteArray("XDG_DESKTOP_DIRS=\"$HOME/Schreibtisch\"\n") << "home/Desktop";
