@@ -43,8 +43,13 @@ class BlockReader {
             filled_ += static_cast<size_t>(got);
             last_ = static_cast<size_t>(got) < room;
             window_ = filled_;
-            if (last_)
+            if (last_) {
+                // The end-of-file mark (Ctrl-Z) that many Windows 95 editors wrote last is no
+                // part of the text.
+                if (window_ > 0 && Data()[window_ - 1] == kEndOfFileMark)
+                    --window_;
                 return WindowRead::Ready;
+            }
             for (size_t at = filled_; at > searchFrom; --at)
                 if (Data()[at - 1] == '\r' || Data()[at - 1] == '\n') {
                     window_ = at;
@@ -59,6 +64,7 @@ class BlockReader {
 
   private:
     static constexpr size_t kBlock = 16 * 1024;
+    static constexpr char kEndOfFileMark = '\x1a';
 
     char* Data() { return longLine_.empty() ? block_ : longLine_.data(); }
     const char* Data() const { return longLine_.empty() ? block_ : longLine_.data(); }

@@ -133,7 +133,7 @@ ConfigReading ReadOnce(const std::string& path, const EntrySink& each, VersionCh
         path,
         [&each](const std::string_view* f, int count) {
             if (count == kEntryFields)
-                each({std::string(f[0]), std::string(f[1]), std::string(f[2]), FixedStoreId(f[3]),
+                each({std::string(f[0]), std::string(f[1]), std::string(f[2]), std::string(f[3]),
                       std::string(f[4])});
             return true;
         },
@@ -167,10 +167,7 @@ Unwritable WhatCannotBeWritten(const std::string& name,
 
 int WriteConfigFile(const std::string& path, const std::string& name,
                     const std::vector<ApplicationEntry>& entries) {
-    std::vector<ApplicationEntry> fixed = entries;
-    for (ApplicationEntry& entry : fixed)
-        entry.storeId = FixedStoreId(entry.storeId);
-    return WriteRecords(path, name, fixed);
+    return WriteRecords(path, name, entries);
 }
 
 ConfigReading ReadConfigFile(const std::string& path) {

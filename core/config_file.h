@@ -15,6 +15,8 @@ struct ApplicationEntry {
     std::string name;
     std::string command;
     std::string winsockSource;
+    // As read: only three digits name stored copies (IsValidStoreId); any other text names none
+    // in either program.
     std::string storeId;
     std::string wsock32Source;
 
@@ -34,8 +36,9 @@ Unwritable WhatCannotBeWritten(const std::string& name,
                                const std::vector<ApplicationEntry>& entries);
 
 // Creates the file or replaces its whole contents through a new file and a rename, so a failed
-// write leaves the old file whole. The StoreIds are written as FixedStoreId gives them. Returns 0
-// or a numbered error: 5 when WhatCannotBeWritten finds something, and then nothing is written.
+// write leaves the old file whole. Each StoreId is written as held, so one read from a file keeps
+// its text until its entry is changed, whatever its length. Returns 0 or a numbered error: 5 when
+// WhatCannotBeWritten finds something, and then nothing is written.
 [[nodiscard]] int WriteConfigFile(const std::string& path, const std::string& name,
                                   const std::vector<ApplicationEntry>& entries);
 

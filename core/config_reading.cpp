@@ -149,10 +149,4 @@ ConfigScan ScanConfig(InputFile& file, const RecordTaker& take) {
     return scan;
 }
 
-std::string FixedStoreId(std::string_view storeId) {
-    std::string fixed(storeId.size() <= 3 ? storeId : std::string_view());
-    fixed.resize(3, ' ');
-    return fixed;
-}
-
 } // namespace core

@@ -22,12 +22,6 @@ inline constexpr const char* kOldVersion = "1.0.001";
 // writes none.
 inline constexpr size_t kLongestRecord = 64 * 1024;
 
-// A StoreId as both programs read it from a file, and as Quilldesk holds and writes it: exactly
-// three characters. A shorter text is padded on the right with blanks; a longer one names no
-// stored copy and becomes three blanks, since cutting it ("0012" to "001") would name another
-// application's copies.
-std::string FixedStoreId(std::string_view storeId);
-
 // The header, read the field reader's way with the version field upper-cased.
 enum class HeaderKind {
     Current,      // the second field, upper-cased, is "VER: 1.1.001"

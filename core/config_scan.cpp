@@ -48,7 +48,7 @@ CommandLookup FindCommandInConfig(const std::string& path, const std::string& co
         if (!SameCommand(fields[1], command))
             return true;
         found = true;
-        lookup.storeId = FixedStoreId(fields[3]);
+        lookup.storeId = fields[3];
         return false;
     });
     if (scan.failed) {

@@ -20,8 +20,8 @@ struct CommandLookup {
 };
 
 // The launcher's scan: reads the header, then records only up to the first one whose command
-// equals the given command once both are upper-cased (SameUpperCase). A StoreId is read as
-// FixedStoreId gives it.
+// equals the given command once both are upper-cased (SameUpperCase). The StoreId is given as
+// read.
 [[nodiscard]] CommandLookup FindCommandInConfig(const std::string& path,
                                                 const std::string& command);
 

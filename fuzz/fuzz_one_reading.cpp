@@ -49,8 +49,6 @@ void RequireOneAnswer(const core::ConfigReading& desk, const std::string& comman
         Require(start.result == core::LookupResult::OldVersion);
         return;
     }
-    for (const core::ApplicationEntry& entry : desk.entries)
-        Require(entry.storeId.size() == 3);
     if (const core::ApplicationEntry* entry = EntryFor(desk, command)) {
         Require(start.result == core::LookupResult::Found && start.storeId == entry->storeId);
     } else {

@@ -3,7 +3,8 @@
 // record is too long, and so damage, when its lines reach past kLongestRecord bytes: from the
 // start of its first line, after any blank lines, to the first byte of the line end that follows
 // its last field; when no line end follows, a file that ends kLongestRecord bytes or more after
-// that start.
+// that start. A Ctrl-Z that ends the file is the end-of-file mark, no part of the text, though it
+// counts towards that bound as a byte of the file.
 
 #include "core/config_scan.h"
 #include "core/field_reader.h"
@@ -20,8 +21,10 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-// Whether the record from start, whose last field the reader has just taken, is too long.
-bool TooLong(std::string_view bytes, size_t start, const core::FieldReader& reader) {
+// Whether the record from start, whose last field the reader has just taken, is too long, in a
+// file of fileSize bytes.
+bool TooLong(std::string_view bytes, size_t fileSize, size_t start,
+             const core::FieldReader& reader) {
     const size_t after = static_cast<size_t>(reader.Position() - bytes.data());
     size_t delimiter = after - 1;
     if (bytes[delimiter] == '\n' && delimiter > start && bytes[delimiter - 1] == '\r')
@@ -29,14 +32,16 @@ bool TooLong(std::string_view bytes, size_t start, const core::FieldReader& read
     for (size_t at = delimiter; at < bytes.size(); ++at)
         if (IsLineEnd(bytes[at]))
             return at - start + 1 > core::kLongestRecord;
-    return bytes.size() - start >= core::kLongestRecord;
+    return fileSize - start >= core::kLongestRecord;
 }
 
-core::CommandLookup WholeInputLookup(std::string_view bytes, const std::string& command) {
+core::CommandLookup WholeInputLookup(std::string_view file, const std::string& command) {
+    const std::string_view bytes =
+        !file.empty() && file.back() == '\x1a' ? file.substr(0, file.size() - 1) : file;
     core::CommandLookup lookup;
     core::FieldReader reader(bytes);
     std::string_view name, version;
-    if (!reader.Next(name) || !reader.Next(version) || TooLong(bytes, 0, reader) ||
+    if (!reader.Next(name) || !reader.Next(version) || TooLong(bytes, file.size(), 0, reader) ||
         !platform::SameUpperCase(version, core::kVersionField)) {
         lookup.result = core::LookupResult::OldVersion;
         return lookup;
@@ -47,15 +52,16 @@ core::CommandLookup WholeInputLookup(std::string_view bytes, const std::string& 
         int got = 0;
         while (got < 5 && reader.Next(fields[got]))
             ++got;
-        const bool damaged = got < 5 ? got > 0 || reader.Damaged() : TooLong(bytes, start, reader);
+        const bool damaged =
+            got < 5 ? got > 0 || reader.Damaged() : TooLong(bytes, file.size(), start, reader);
         if (got < 5 || damaged) {
-            lookup.cutShort = damaged || bytes.size() - start >= core::kLongestRecord;
+            lookup.cutShort = damaged || file.size() - start >= core::kLongestRecord;
             lookup.result = core::LookupResult::NotRegistered;
             return lookup;
         }
         if (platform::SameUpperCase(fields[1], command)) {
             lookup.result = core::LookupResult::Found;
-            lookup.storeId = core::FixedStoreId(fields[3]);
+            lookup.storeId = fields[3];
             return lookup;
         }
     }

@@ -4,6 +4,7 @@
 #include "core/config_file.h"
 #include "core/config_scan.h"
 #include "core/field_reader.h"
+#include "core/winsock_store.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -118,7 +119,7 @@ class TestConfigFile : public QObject {
             const std::string n = std::to_string(i);
             entries.push_back({"App " + n + std::string(i % 97, 'x'), "/opt/app" + n + "/run",
                                "/opt/app" + n + "/" + std::string(i % 31, 'w') + ".dll",
-                               FixedStoreId(std::to_string(i % 999 + 1)),
+                               QByteArray::number(i % 999 + 1).rightJustified(3, '0').toStdString(),
                                i % 3 ? "" : "/opt/w32/" + n + ".dll"});
         }
         const std::string path = sandbox.file("large.dat");
@@ -133,17 +134,28 @@ class TestConfigFile : public QObject {
         QCOMPARE(lookup.storeId, entries.back().storeId);
     }
 
-    void storeIdIsAlwaysThreeCharacters() {
+    // A StoreId of another length names no stored copy, but a save keeps its text: cut or
+    // padded, "0012" would name the copies of StoreId 001.
+    void storeIdOfAnotherLengthIsKeptThroughASave_data() {
+        QTest::addColumn<QByteArray>("storeId");
+        QTest::newRow("four digits") << QByteArray("0012");
+        QTest::newRow("one digit") << QByteArray("7");
+        QTest::newRow("a trailing blank") << QByteArray("001 ");
+        QTest::newRow("empty") << QByteArray("");
+    }
+    void storeIdOfAnotherLengthIsKeptThroughASave() {
+        QFETCH(QByteArray, storeId);
         Sandbox sandbox;
         const std::string path = sandbox.file("c.dat");
-        QCOMPARE(
-            WriteConfigFile(path, "n", {{"a", "b", "c", "7", ""}, {"d", "e", "f", "12345", ""}}),
-            0);
-        const QByteArray bytes = Sandbox::read(path);
-        QVERIFY(bytes.contains(",\"7  \","));
-        // Cut, "12345" would name the copies of StoreId 123.
-        QVERIFY(bytes.contains(",\"   \","));
-        QCOMPARE(FixedStoreId(""), std::string("   "));
+        const QByteArray bytes = "\"n\",\"VER: 1.1.001\"\r\n\"a\",\"b\",\"c\",\"" + storeId +
+                                 "\",\"\"\r\n\"d\",\"e\",\"f\",\"002\",\"\"\r\n";
+        Sandbox::write(path, bytes);
+        const ConfigReading reading = ReadConfigFile(path);
+        QVERIFY(reading.Ok());
+        QCOMPARE(QByteArray::fromStdString(reading.entries[0].storeId), storeId);
+        QVERIFY(!IsValidStoreId(reading.entries[0].storeId));
+        QCOMPARE(WriteConfigFile(path, reading.name, reading.entries), 0);
+        QCOMPARE(Sandbox::read(path), bytes);
     }
 
     void failedWriteKeepsOldFile() {
@@ -388,13 +400,20 @@ class TestConfigFile : public QObject {
             << "\"n\",\"VER: 2.0.000\"\r\n" + records << web << "old" << QByteArray();
         QTest::newRow("older layout with a five-field record")
             << "\"n\"\r\n" + entry(web, "001") << web << "damaged" << QByteArray();
-        // A StoreId of more than three characters names no stored copy in either program.
+        // A StoreId of another length is given as read by both programs, and names no stored
+        // copy in either.
         QTest::newRow("StoreId of four digits")
-            << header + entry(web, "0012") << web << "found" << QByteArray("   ");
+            << header + entry(web, "0012") << web << "found" << QByteArray("0012");
         QTest::newRow("StoreId with a trailing blank")
-            << header + entry(web, "001 ") << web << "found" << QByteArray("   ");
+            << header + entry(web, "001 ") << web << "found" << QByteArray("001 ");
         QTest::newRow("StoreId of one digit")
-            << header + entry(web, "7") << web << "found" << QByteArray("7  ");
+            << header + entry(web, "7") << web << "found" << QByteArray("7");
+        // The end-of-file mark of Windows 95 editors leaves nothing out.
+        QTest::newRow("Ctrl-Z at the end")
+            << header + entry("C:\\MAIL.EXE", "001") + "\x1a" << web << "not registered"
+            << QByteArray();
+        QTest::newRow("Ctrl-Z after the entry found")
+            << header + entry(web, "002") + "\x1a" << web << "found" << QByteArray("002");
         const QByteArray longName(int(kLongestRecord), 'x');
         QTest::newRow("record over the bound")
             << header + "\"" + longName + "\",\"C:\\L.EXE\",\"w\",\"001\",\"\"\r\n" +
