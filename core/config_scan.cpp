@@ -7,8 +7,6 @@
 #include "platform/upper_case.h"
 #include "platform/wine/windows_path.h"
 
-#include <algorithm>
-
 namespace core {
 
 using namespace platform;
@@ -17,20 +15,13 @@ namespace {
 
 constexpr int kEntryFields = 5;
 
-std::string WithBackslashes(std::string_view path) {
-    std::string text(path);
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
-}
-
-// A drive-letter command is looked up as Windows reads it: '\' and '/' are one separator there.
-bool SameCommand(std::string_view recorded, const std::string& command) {
-    if (!IsDrivePath(recorded) || !IsDrivePath(command))
-        return SameUpperCase(recorded, command);
-    return SameUpperCase(WithBackslashes(recorded), WithBackslashes(command));
-}
-
 } // namespace
+
+bool SameCommand(std::string_view recorded, std::string_view command) {
+    const bool drivePaths = IsDrivePath(recorded) && IsDrivePath(command);
+    return SameUpperCase(recorded, command,
+                         drivePaths ? Separators::OneSeparator : Separators::AsWritten);
+}
 
 CommandLookup FindCommandInConfig(const std::string& path, const std::string& command) {
     CommandLookup lookup;

@@ -3,6 +3,7 @@
 #include "config_reading.h"
 
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -19,9 +20,13 @@ struct CommandLookup {
     bool cutShort = false; // the scan ended at an incomplete, damaged or too long record
 };
 
-// The launcher's scan: reads the header, then records only up to the first one whose command
-// equals the given command once both are upper-cased (SameUpperCase). The StoreId is given as
-// read.
+// The lookup's rule: a recorded command is the command when both are the same text once
+// upper-cased, whether each is spelt in Windows-1252 or in UTF-8 (SameUpperCase); in two
+// drive-letter commands '\\' and '/' are one separator too, as Windows reads them.
+bool SameCommand(std::string_view recorded, std::string_view command);
+
+// The launcher's scan: reads the header, then records only up to the first one whose command is
+// the given command (SameCommand). The StoreId is given as read.
 [[nodiscard]] CommandLookup FindCommandInConfig(const std::string& path,
                                                 const std::string& command);
 

@@ -4,6 +4,9 @@
 // Configuration Version, for every header that is not current (the older layout, another
 // version, a damaged or an empty one), and it reads no further than the entry it finds.
 //
+// Each command is also looked up in its other spelling (Windows-1252 for UTF-8, UTF-8 for
+// Windows-1252), which both programs take for the same command: it selects the same entry.
+//
 // Then the user answers Yes: a file converted is one that both programs read as current, with
 // each converted entry found by its command.
 //
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace {
@@ -37,13 +41,13 @@ std::string FileBytes() {
 const core::ApplicationEntry* EntryFor(const core::ConfigReading& reading,
                                        const std::string& command) {
     for (const core::ApplicationEntry& entry : reading.entries)
-        if (platform::SameUpperCase(entry.command, command))
+        if (core::SameCommand(entry.command, command))
             return &entry;
     return nullptr;
 }
 
 // Both programs read the file, and give one answer for the command.
-void RequireOneAnswer(const core::ConfigReading& desk, const std::string& command) {
+void RequireOneAnswerFor(const core::ConfigReading& desk, const std::string& command) {
     const core::CommandLookup start = core::FindCommandInConfig(FuzzFilePath(), command);
     if (!desk.Ok()) {
         Require(start.result == core::LookupResult::OldVersion);
@@ -55,6 +59,48 @@ void RequireOneAnswer(const core::ConfigReading& desk, const std::string& comman
         Require(start.result == core::LookupResult::NotRegistered);
         Require(start.cutShort == desk.cutShort);
     }
+}
+
+// The Windows-1252 spelling of a UTF-8 text, when every letter has one and the bytes are not
+// UTF-8 themselves; the UTF-8 spelling of any other text.
+std::string OtherSpelling(const std::string& text) {
+    if (!platform::IsUtf8(text))
+        return platform::Utf8OfWindows1252(text);
+    static const std::map<std::string, char> kWindows1252 = [] {
+        std::map<std::string, char> bytes;
+        for (int c = 0x80; c <= 0xff; ++c)
+            bytes[platform::Utf8OfWindows1252(std::string(1, static_cast<char>(c)))] =
+                static_cast<char>(c);
+        return bytes;
+    }();
+    std::string bytes;
+    for (size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        if (length == 1) {
+            bytes += text[at++];
+            continue;
+        }
+        const auto byte = kWindows1252.find(text.substr(at, length));
+        if (byte == kWindows1252.end())
+            return text;
+        bytes += byte->second;
+        at += length;
+    }
+    return platform::IsUtf8(bytes) ? text : bytes;
+}
+
+// The same for the command's other spelling, which is the same command: both select the same
+// entry for it.
+void RequireOneAnswer(const core::ConfigReading& desk, const std::string& command) {
+    RequireOneAnswerFor(desk, command);
+    const std::string other = OtherSpelling(command);
+    if (other == command)
+        return;
+    Require(core::SameCommand(other, command));
+    RequireOneAnswerFor(desk, other);
+    if (desk.Ok())
+        Require(EntryFor(desk, other) == EntryFor(desk, command));
 }
 
 // Each program's answer for the first few entries' own commands, and the last one's.

@@ -59,7 +59,7 @@ core::CommandLookup WholeInputLookup(std::string_view file, const std::string& c
             lookup.result = core::LookupResult::NotRegistered;
             return lookup;
         }
-        if (platform::SameUpperCase(fields[1], command)) {
+        if (core::SameCommand(fields[1], command)) {
             lookup.result = core::LookupResult::Found;
             lookup.storeId = fields[3];
             return lookup;

@@ -51,42 +51,6 @@ char32_t UpperCodePoint(char32_t point) {
     return static_cast<char32_t>(static_cast<std::int64_t>(point) + r.delta);
 }
 
-// Windows-1252's letters with an upper case of their own in the code page.
-unsigned char UpperWindows1252(unsigned char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 0xe0 && c <= 0xfe && c != 0xf7))
-        return static_cast<unsigned char>(c - 0x20);
-    switch (c) {
-    case 0x9a: // s caron
-    case 0x9c: // oe
-    case 0x9e: // z caron
-        return static_cast<unsigned char>(c - 0x10);
-    case 0xff: // y diaeresis
-        return 0x9f;
-    default:
-        return c;
-    }
-}
-
-bool SameUpperWindows1252(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return UpperWindows1252(static_cast<unsigned char>(x)) ==
-                      UpperWindows1252(static_cast<unsigned char>(y));
-           });
-}
-
-// Both are valid UTF-8.
-bool SameUpperUtf8(std::string_view a, std::string_view b) {
-    size_t i = 0, k = 0;
-    char32_t x = 0, y = 0;
-    while (i < a.size() && k < b.size()) {
-        NextCodePoint(a, i, x);
-        NextCodePoint(b, k, y);
-        if (x != y && UpperCodePoint(x) != UpperCodePoint(y))
-            return false;
-    }
-    return i == a.size() && k == b.size();
-}
-
 // The letters of Windows-1252's bytes 0x80 to 0x9f; the rest are the code points of their number.
 constexpr char16_t kWindows1252High[32] = {
     0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
@@ -123,26 +87,68 @@ std::string Utf8OfWindows1252(std::string_view text) {
     return utf8;
 }
 
-// Upper-casing maps each letter to one, so two texts are the same only letter for letter. Compared
-// from the end (commands of one configuration often share their folders), the usual texts are
-// decided by their bytes alone: the same but for the case of ASCII letters, or different at an
-// ASCII character, which is one letter of either encoding however the rest decodes.
-bool SameUpperCase(std::string_view a, std::string_view b) {
+namespace {
+
+// The letter at text[at] in the text's encoding, moving at past it.
+char32_t NextLetter(std::string_view text, bool utf8, size_t& at) {
+    char32_t point = 0;
+    if (utf8) {
+        NextCodePoint(text, at, point);
+        return point;
+    }
+    const auto byte = static_cast<unsigned char>(text[at++]);
+    return byte >= 0x80 && byte < 0xa0 ? kWindows1252High[byte - 0x80] : byte;
+}
+
+char32_t Folded(char32_t letter, Separators separators) {
+    if (separators == Separators::OneSeparator && letter == '/')
+        return '\\';
+    return UpperCodePoint(letter);
+}
+
+// Letter for letter, each text read in its own encoding.
+bool SameLetters(std::string_view a, std::string_view b, Separators separators) {
+    const bool utf8a = IsUtf8(a);
+    const bool utf8b = IsUtf8(b);
+    size_t i = 0, k = 0;
+    while (i < a.size() && k < b.size()) {
+        const char32_t x = NextLetter(a, utf8a, i);
+        const char32_t y = NextLetter(b, utf8b, k);
+        if (x != y && Folded(x, separators) != Folded(y, separators))
+            return false;
+    }
+    return i == a.size() && k == b.size();
+}
+
+} // namespace
+
+// Upper-casing maps each letter to one, so two texts are the same only letter for letter.
+// Compared from the end (commands of one configuration often share their folders), the usual
+// texts are decided by their bytes alone: where the bytes alike at the end are ASCII, they are
+// the same letters in either encoding, so a difference at an ASCII byte just before them, or one
+// text ending there, is a different letter or a different count of them.
+bool SameUpperCase(std::string_view a, std::string_view b, Separators separators) {
+    const bool oneSeparator = separators == Separators::OneSeparator;
+    const auto folded = [oneSeparator](char c) {
+        c = UpperAscii(c);
+        return oneSeparator && c == '/' ? '\\' : c;
+    };
     const size_t shorter = std::min(a.size(), b.size());
     size_t same = 0; // bytes alike at the end
-    const auto fromEnd = [&same](std::string_view text) { return text[text.size() - 1 - same]; };
-    while (same < shorter &&
-           (fromEnd(a) == fromEnd(b) || UpperAscii(fromEnd(a)) == UpperAscii(fromEnd(b))))
-        ++same;
-    if (same == shorter)
-        return a.size() == b.size();
-    if (static_cast<unsigned char>(fromEnd(a)) < 0x80 &&
-        static_cast<unsigned char>(fromEnd(b)) < 0x80)
+    bool ascii = true;
+    for (; same < shorter; ++same) {
+        const char x = a[a.size() - 1 - same];
+        const char y = b[b.size() - 1 - same];
+        if (x != y && folded(x) != folded(y))
+            break;
+        ascii = ascii && static_cast<unsigned char>(x) < 0x80;
+    }
+    if (same == shorter && a.size() == b.size())
+        return true;
+    if (ascii && (same == shorter || (static_cast<unsigned char>(a[a.size() - 1 - same]) < 0x80 &&
+                                      static_cast<unsigned char>(b[b.size() - 1 - same]) < 0x80)))
         return false;
-    const bool utf8 = IsUtf8(a);
-    if (utf8 != IsUtf8(b))
-        return false;
-    return utf8 ? SameUpperUtf8(a, b) : SameUpperWindows1252(a, b);
+    return SameLetters(a, b, separators);
 }
 
 } // namespace platform

@@ -409,9 +409,8 @@ class TestConfigFile : public QObject {
         QTest::newRow("StoreId of one digit")
             << header + entry(web, "7") << web << "found" << QByteArray("7");
         // The end-of-file mark of Windows 95 editors leaves nothing out.
-        QTest::newRow("Ctrl-Z at the end")
-            << header + entry("C:\\MAIL.EXE", "001") + "\x1a" << web << "not registered"
-            << QByteArray();
+        QTest::newRow("Ctrl-Z at the end") << header + entry("C:\\MAIL.EXE", "001") + "\x1a" << web
+                                           << "not registered" << QByteArray();
         QTest::newRow("Ctrl-Z after the entry found")
             << header + entry(web, "002") + "\x1a" << web << "found" << QByteArray("002");
         const QByteArray longName(int(kLongestRecord), 'x');
@@ -428,9 +427,21 @@ class TestConfigFile : public QObject {
         QTest::newRow("case beyond ASCII, Windows-1252")
             << header + entry("C:\\J\xf6rg M\xfcller\\RUN.EXE", "004")
             << QByteArray("C:\\J\xd6RG M\xdcLLER\\RUN.EXE") << "found" << QByteArray("004");
-        QTest::newRow("the same letters in the other encoding")
+        // The two spellings of one command, as a Windows 95 file and a terminal or a desktop
+        // entry give them, with the separators and the case of a drive-letter path beside.
+        QTest::newRow("Windows-1252 recorded, UTF-8 given")
+            << header + entry("C:\\Programme\\R\xe9sum\xe9\\RESUME.EXE", "004")
+            << QByteArray("C:\\Programme\\R\xc3\xa9sum\xc3\xa9\\RESUME.EXE") << "found"
+            << QByteArray("004");
+        QTest::newRow("UTF-8 recorded, Windows-1252 given")
+            << header + entry("C:\\Programme\\R\xc3\xa9sum\xc3\xa9\\RESUME.EXE", "005")
+            << QByteArray("c:/programme/r\xc9sum\xc9/resume.exe") << "found" << QByteArray("005");
+        QTest::newRow("the first of the two spellings")
+            << header + entry("/opt/Caf\xc3\xa9/run", "006") + entry("/opt/Caf\xe9/run", "007")
+            << QByteArray("/opt/CAF\xc9/RUN") << "found" << QByteArray("006");
+        QTest::newRow("another letter in the other encoding")
             << header + entry("C:\\J\xf6rg\\RUN.EXE", "004")
-            << QByteArray("C:\\J\xc3\xb6rg\\RUN.EXE") << "not registered" << QByteArray();
+            << QByteArray("C:\\J\xc3\xa4rg\\RUN.EXE") << "not registered" << QByteArray();
     }
     void oneReadingForBothPrograms() {
         QFETCH(QByteArray, bytes);
@@ -450,7 +461,7 @@ class TestConfigFile : public QObject {
         std::string deskStoreId;
         if (desk.Ok())
             for (const ApplicationEntry& e : desk.entries)
-                if (platform::SameUpperCase(e.command, command.toStdString())) {
+                if (SameCommand(e.command, command.toStdString())) {
                     deskAnswer = "found";
                     deskStoreId = e.storeId;
                     break;
@@ -513,7 +524,8 @@ class TestConfigFile : public QObject {
         }
     }
 
-    // Upper-casing follows the text's encoding: UTF-8, or Windows-1252 for other 8-bit text.
+    // Upper-casing reads each text in its own encoding: UTF-8, or Windows-1252 for other 8-bit
+    // text; the two spellings of one text are the same.
     void upperCaseOfTheTextsEncoding_data() {
         QTest::addColumn<QByteArray>("a");
         QTest::addColumn<QByteArray>("b");
@@ -543,7 +555,19 @@ class TestConfigFile : public QObject {
         QTest::newRow("Windows-1252 division and multiplication signs")
             << QByteArray("\xf7") << QByteArray("\xd7") << false;
         QTest::newRow("one letter in each encoding")
-            << QByteArray("J\xf6rg") << QByteArray("J\xc3\xb6rg") << false;
+            << QByteArray("J\xf6rg") << QByteArray("J\xc3\xb6rg") << true;
+        QTest::newRow("each encoding, upper-cased in the other")
+            << QByteArray("R\xe9sum\xe9") << QByteArray("R\xc3\x89SUM\xc3\x89") << true;
+        QTest::newRow("Windows-1252 euro and its UTF-8")
+            << QByteArray("\x80 5") << QByteArray("\xe2\x82\xac 5") << true;
+        QTest::newRow("Windows-1252 micro sign, UTF-8 capital mu")
+            << QByteArray("\xb5") << QByteArray("\xce\x9c") << true;
+        QTest::newRow("UTF-8 ending in the Windows-1252 bytes of the same letter")
+            << QByteArray("\xc2\xb5") << QByteArray("\xb5") << true;
+        QTest::newRow("the bytes of a UTF-8 letter in a text that is not UTF-8")
+            << QByteArray("\xc3\xa9\xff") << QByteArray("\xc3\x83\xc2\xa9\xc3\xbf") << true;
+        QTest::newRow("other letters in each encoding")
+            << QByteArray("J\xf6rg") << QByteArray("J\xc3\xa4rg") << false;
     }
     void upperCaseOfTheTextsEncoding() {
         QFETCH(QByteArray, a);
