@@ -13,6 +13,8 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/shell_link.h"
+#include "platform/upper_case.h"
+#include "platform/wine/system_folder.h"
 
 namespace editor {
 
@@ -43,9 +45,9 @@ void ReplaceQuotes(std::string& text) {
 }
 
 std::string CreateLink(std::string target, std::string arguments, std::string name,
-                       std::string folder) {
+                       std::string folder, const std::vector<std::string>& environment) {
     ReplaceQuotes(name);
-    if (fCreateShellLink(folder, name, target, arguments) != 0)
+    if (fCreateShellLink(folder, name, target, arguments, environment) != 0)
         return "Yes";
     MsgBox(std::string("The link was not created successfully. Please try again. If you are "
                        "unable to create the link, please report the error, along with what you "
@@ -127,10 +129,17 @@ void frmAddLink::BuildControls() {
 void frmAddLink::cmdAdd_Click() {
     const std::string name = Ansi(txtName->text());
     const std::string folder = LinkFolder(cmbWhere->currentIndex(), Ansi(txtGroups->text()));
-    // The command's bytes, as the configuration holds them and Quillstart compares them.
-    const std::string arguments = AnsiText(command_);
+    // A desktop entry holds UTF-8 alone: a command kept in Windows-1252 is given in its UTF-8
+    // spelling, which Quillstart takes for the same command.
+    const std::string command = AnsiText(command_);
+    const std::string arguments = IsUtf8(command) ? command : Utf8OfWindows1252(command);
     const std::string target = ProgramFile("Quillstart");
-    if (CreateLink(target, arguments, name, folder) == "No") {
+    // The program starts in the prefix its command was resolved in here, whatever WINEPREFIX
+    // the desktop later starts the entry with.
+    std::vector<std::string> environment;
+    if (const std::string prefix = PlaceOf(command).Prefix(); !prefix.empty())
+        environment.push_back("WINEPREFIX=" + prefix);
+    if (CreateLink(target, arguments, name, folder, environment) == "No") {
         SetMousePointer(vbDefault);
         return;
     }

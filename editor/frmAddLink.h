@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include <string>
+#include <vector>
 
 namespace editor {
 
@@ -20,9 +21,10 @@ std::string LinkFolder(int where, const std::string& groups);
 // Every double quote of the text becomes an apostrophe.
 void ReplaceQuotes(std::string& text);
 
-// Creates the shortcut, or tells the person it was not created: "Yes" or "No".
+// Creates the shortcut, which starts the target with the environment's settings added, or tells
+// the person it was not created: "Yes" or "No".
 std::string CreateLink(std::string target, std::string arguments, std::string name,
-                       std::string folder);
+                       std::string folder, const std::vector<std::string>& environment = {});
 
 // The shortcut dialog: where a shortcut that starts the application through Quillstart goes and
 // what it is called. It reads the application dialog's command box when Add is pressed.

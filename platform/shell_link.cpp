@@ -213,22 +213,31 @@ std::string ExecArgument(const std::string& argument) {
 }
 
 std::int32_t fCreateShellLink(const std::string& folder, const std::string& name,
-                              const std::string& target, const std::string& arguments) {
+                              const std::string& target, const std::string& arguments,
+                              const std::vector<std::string>& environment) {
     const Place place = ShortcutPlace(folder);
     if (place.folder.empty() || !IsShortcutName(name) || !IsEntryText(target) ||
         !IsEntryText(arguments))
         return 0;
+    // Each setting is one quoted argument of env, the Desktop Entry format's safe form of
+    // Wine's WINEPREFIX="...".
+    std::string exec = environment.empty() ? "" : "env ";
+    for (const std::string& setting : environment) {
+        if (setting.find('=') == std::string::npos || !IsEntryText(setting))
+            return 0;
+        exec += ExecArgument(setting) + " ";
+    }
+    exec += ExecArgument(target) + " " + ExecArgument(arguments);
     // A fresh account has no menu folder yet; a group inside it must already exist.
     if (!FolderExists(place.folder) &&
         !(place.folder == place.base && !place.onDesktop && MakeBaseFolder(place.base)))
         return 0;
-    const std::string entry =
-        "[Desktop Entry]\n"
-        "Type=Application\n"
-        "Name=" +
-        EntryValue(name) + "\nExec=" + ExecArgument(target) + " " + ExecArgument(arguments) +
-        "\nIcon=" + EntryValue(FolderPart(target) + kNativeSeparator + kIconFile) +
-        "\nTerminal=false\n";
+    const std::string entry = "[Desktop Entry]\n"
+                              "Type=Application\n"
+                              "Name=" +
+                              EntryValue(name) + "\nExec=" + exec + "\nIcon=" +
+                              EntryValue(FolderPart(target) + kNativeSeparator + kIconFile) +
+                              "\nTerminal=false\n";
     const std::string path = place.folder + kNativeSeparator + name + ".desktop";
     if (WriteFileReplacing(path, entry) != ErrNone)
         return 0;

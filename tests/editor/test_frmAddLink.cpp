@@ -2,6 +2,7 @@
 
 #include "editor/frmAddLink.h"
 #include "manager/mdiMain.h"
+#include "platform/gui/ansi.h"
 #include "platform/gui/common_dialog.h"
 #include "platform/pointer.h"
 #include "platform/shell_link.h"
@@ -46,6 +47,13 @@ class TestAddLink : public QObject {
         dialog->txtName->setText(name);
     }
 
+    // The Exec line of a shortcut that starts this command in the test's Wine prefix.
+    QByteArray Exec(const std::string& command) const {
+        return QByteArray::fromStdString(
+            "env " + ExecArgument("WINEPREFIX=" + sandbox->path("prefix").toStdString()) + " " +
+            ExecArgument(sandbox->programFolder() + "/Quillstart") + " " + ExecArgument(command));
+    }
+
     static QByteArray ExecLine(const QString& entry) {
         for (const QByteArray& line : Sandbox::read(entry.toStdString()).split('\n'))
             if (line.startsWith("Exec="))
@@ -60,6 +68,7 @@ class TestAddLink : public QObject {
         QDir(sandbox->dir.path()).mkpath("Desktop/Tools");
         qputenv("XDG_DATA_HOME", sandbox->path("data").toLocal8Bit());
         qputenv("XDG_DESKTOP_DIR", sandbox->path("Desktop").toLocal8Bit());
+        qputenv("WINEPREFIX", sandbox->path("prefix").toLocal8Bit());
         new manager::mdiMain;
         command = std::make_unique<QLineEdit>("C:\\NETSCAPE\\NETSCAPE.EXE");
         dialog = new frmAddLink(*command);
@@ -170,8 +179,7 @@ class TestAddLink : public QObject {
         QVERIFY(!dialog->isVisible());
         QCOMPARE(shortcuts(), QStringList{sandbox->path(place + "/Netscape.desktop")});
         QCOMPARE(ExecLine(sandbox->path(place + "/Netscape.desktop")),
-                 QByteArray::fromStdString(ExecArgument(sandbox->programFolder() + "/Quillstart") +
-                                           " " + ExecArgument("C:\\NETSCAPE\\NETSCAPE.EXE")));
+                 Exec("C:\\NETSCAPE\\NETSCAPE.EXE"));
     }
 
     void nameWithQuotesGetsApostrophesAndCommandKeepsItsQuotes() {
@@ -180,10 +188,33 @@ class TestAddLink : public QObject {
         QTest::mouseClick(dialog->cmdAdd, Qt::LeftButton);
         QCOMPARE(shortcuts(), QStringList{menu() + "/My 'Mail'.desktop"});
         QCOMPARE(dialog->txtName->text(), "My \"Mail\"");
-        QCOMPARE(
-            ExecLine(menu() + "/My 'Mail'.desktop"),
-            QByteArray::fromStdString(ExecArgument(sandbox->programFolder() + "/Quillstart") + " " +
-                                      ExecArgument("\"C:\\Program Files\\Mail\\mail.exe\" /q")));
+        QCOMPARE(ExecLine(menu() + "/My 'Mail'.desktop"),
+                 Exec("\"C:\\Program Files\\Mail\\mail.exe\" /q"));
+    }
+
+    // A desktop entry holds UTF-8 alone: a command kept in Windows-1252 gets its UTF-8 spelling,
+    // which Quillstart takes for the same command; a UTF-8 one keeps its bytes.
+    void aWindows1252CommandGetsItsUtf8Spelling_data() {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("given");
+        QTest::newRow("Windows-1252")
+            << QByteArray("C:\\Programme\\R\xe9sum\xe9\\RESUME.EXE")
+            << QByteArray("C:\\Programme\\R\xc3\xa9sum\xc3\xa9\\RESUME.EXE");
+        QTest::newRow("Windows-1252 euro and curly quotes")
+            << QByteArray("/opt/\x80 \x93x\x94")
+            << QByteArray("/opt/\xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d");
+        QTest::newRow("UTF-8") << QByteArray("C:\\Programme\\R\xc3\xa9sum\xc3\xa9\\RESUME.EXE")
+                               << QByteArray("C:\\Programme\\R\xc3\xa9sum\xc3\xa9\\RESUME.EXE");
+    }
+    void aWindows1252CommandGetsItsUtf8Spelling() {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, given);
+        SetAnsiText(*this->command, command.toStdString());
+        fill(kStartMenu, "", "Resume");
+        ScriptedMsgBox answers;
+        QTest::mouseClick(dialog->cmdAdd, Qt::LeftButton);
+        QCOMPARE(answers.shown.size(), size_t(0));
+        QCOMPARE(ExecLine(menu() + "/Resume.desktop"), Exec(given.toStdString()));
     }
 
     void replaceQuotesKeepsTheLength() {

@@ -657,18 +657,20 @@ class TestFrmAddWinsock : public QObject {
 
     // The shortcut's Exec line gets the command's bytes as Browse chose them, which Quillstart
     // then compares with the saved entry's. A command that is not UTF-8, which a desktop entry
-    // cannot carry, gets no shortcut rather than its UTF-8 spelling.
+    // cannot carry, gets its UTF-8 spelling, which Quillstart takes for the same command. Either
+    // starts in the Wine prefix the command was resolved in.
     void theShortcutGetsTheCommandsBytes_data() {
         QTest::addColumn<QByteArray>("program");
-        QTest::addColumn<bool>("made");
-        QTest::newRow("UTF-8") << QByteArray("J\xc3\xb6rg.exe") << true;
-        QTest::newRow("Windows-1252") << QByteArray("J\xf6rg.exe") << false;
+        QTest::addColumn<QByteArray>("given");
+        QTest::newRow("UTF-8") << QByteArray("J\xc3\xb6rg.exe") << QByteArray("J\xc3\xb6rg.exe");
+        QTest::newRow("Windows-1252") << QByteArray("J\xf6rg.exe") << QByteArray("J\xc3\xb6rg.exe");
     }
     void theShortcutGetsTheCommandsBytes() {
         QFETCH(QByteArray, program);
-        QFETCH(bool, made);
+        QFETCH(QByteArray, given);
         QDir().mkpath(w->box.path("data/applications"));
         qputenv("XDG_DATA_HOME", w->box.path("data").toLocal8Bit());
+        qputenv("WINEPREFIX", w->box.path("prefix").toLocal8Bit());
         QDir().mkpath(w->box.path("apps"));
         const std::string command = w->box.file("apps") + "/" + program.toStdString();
         Sandbox::write(command, "MZ");
@@ -691,15 +693,14 @@ class TestFrmAddWinsock : public QObject {
         save(d);
         QCOMPARE(person.shown, 1);
         const QString entry = w->box.path("data/applications/Run.desktop");
-        QCOMPARE(QFile::exists(entry), made);
-        QCOMPARE(titles(answers), made ? std::vector<std::string>{}
-                                       : std::vector<std::string>{"The Link Wasn't Created."});
-        if (made) {
-            const QByteArray expected = QByteArray::fromStdString(
-                "Exec=" + ExecArgument(w->box.programFolder() + "/Quillstart") + " " +
-                ExecArgument(command));
-            QVERIFY(Sandbox::read(entry.toStdString()).split('\n').contains(expected));
-        }
+        qunsetenv("WINEPREFIX");
+        QVERIFY(QFile::exists(entry));
+        QCOMPARE(titles(answers), std::vector<std::string>{});
+        const QByteArray expected = QByteArray::fromStdString(
+            "Exec=env " + ExecArgument("WINEPREFIX=" + w->box.file("prefix")) + " " +
+            ExecArgument(w->box.programFolder() + "/Quillstart") + " " +
+            ExecArgument(w->box.file("apps") + "/" + given.toStdString()));
+        QVERIFY(Sandbox::read(entry.toStdString()).split('\n').contains(expected));
         QCOMPARE(ConfigSlots[CurrentSlot].Commands[0], command);
     }
 

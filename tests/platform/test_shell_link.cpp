@@ -325,31 +325,46 @@ class TestShellLink : public QObject {
     }
 
     // The entry is started as the desktop starts it; a stand-in for Quillstart records the
-    // arguments it was given. Each entry also passes desktop-file-validate.
+    // arguments it was given and the WINEPREFIX it was started with, which the entry sets when
+    // it is given one. Each entry also passes desktop-file-validate.
     void desktopLauncherHandsOnTheCommandUnchanged_data() {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QByteArray>("command");
-        QTest::newRow("plain") << QByteArray("App") << QByteArray("C:\\NETSCAPE\\NETSCAPE.EXE");
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::newRow("plain") << QByteArray("App") << QByteArray("C:\\NETSCAPE\\NETSCAPE.EXE")
+                               << QByteArray();
         QTest::newRow("quotes and blanks")
-            << QByteArray("App") << QByteArray("\"/opt/my mail/mail\" -x 'a b'  two  blanks");
-        QTest::newRow("field codes") << QByteArray("App") << QByteArray("mail %f %U %% %");
+            << QByteArray("App") << QByteArray("\"/opt/my mail/mail\" -x 'a b'  two  blanks")
+            << QByteArray();
+        QTest::newRow("field codes")
+            << QByteArray("App") << QByteArray("mail %f %U %% %") << QByteArray();
         QTest::newRow("shell") << QByteArray("App")
                                << QByteArray(
-                                      "$HOME `id` $(id) ; | & > < * ? ~ # \\ \\\\ \\\" end\\");
+                                      "$HOME `id` $(id) ; | & > < * ? ~ # \\ \\\\ \\\" end\\")
+                               << QByteArray();
         QTest::newRow("line breaks and tabs")
-            << QByteArray("App") << QByteArray(" lead\ttab\nline\r");
-        QTest::newRow("empty") << QByteArray("App") << QByteArray("");
+            << QByteArray("App") << QByteArray(" lead\ttab\nline\r") << QByteArray();
+        QTest::newRow("empty") << QByteArray("App") << QByteArray("") << QByteArray();
         QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9 \xe2\x98\x95")
                                << QByteArray(
-                                      "/opt/caf\xc3\xa9/\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80");
+                                      "/opt/caf\xc3\xa9/\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80")
+                               << QByteArray();
         QTest::newRow("C1 control as UTF-8")
-            << QByteArray("Next\xc2\x85Line") << QByteArray("mail \xc2\x85 \xef\xbf\xbe");
+            << QByteArray("Next\xc2\x85Line") << QByteArray("mail \xc2\x85 \xef\xbf\xbe")
+            << QByteArray();
         QTest::newRow("name of reserved characters")
-            << QByteArray(" [Mail] = \"%s\"; $x #") << QByteArray("mail.exe");
+            << QByteArray(" [Mail] = \"%s\"; $x #") << QByteArray("mail.exe") << QByteArray();
+        QTest::newRow("prefix") << QByteArray("App") << QByteArray("C:\\NEWS\\NEWS.EXE")
+                                << QByteArray("/home/me/.wine-news");
+        QTest::newRow("prefix of reserved characters")
+            << QByteArray("App") << QByteArray("C:\\NEWS\\NEWS.EXE")
+            << QByteArray("/home/it's a \"w\" $HOME `id` %f \\x \xc3\xa9 = ;");
     }
     void desktopLauncherHandsOnTheCommandUnchanged() {
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, command);
+        QFETCH(QByteArray, prefix);
+        qunsetenv("WINEPREFIX");
         const QString gio = QStandardPaths::findExecutable("gio");
         QVERIFY2(!gio.isEmpty(), "gio (libglib2.0-bin) is needed to start the entry");
         const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
@@ -363,15 +378,18 @@ class TestShellLink : public QObject {
         const QString standIn = folder + "/Quillstart";
         QFile script(standIn);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s\\0' \"$#\" \"$@\" > \"" + record.toLocal8Bit() +
-                     ".new\" && mv \"" + record.toLocal8Bit() + ".new\" \"" + record.toLocal8Bit() +
-                     "\"\n");
+        script.write("#!/bin/sh\nprintf '%s\\0' \"$#\" \"$@\" \"${WINEPREFIX-none}\" > \"" +
+                     record.toLocal8Bit() + ".new\" && mv \"" + record.toLocal8Bit() + ".new\" \"" +
+                     record.toLocal8Bit() + "\"\n");
         script.close();
         QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
-        QCOMPARE(
-            fCreateShellLink("", name.toStdString(), standIn.toStdString(), command.toStdString()),
-            1);
+        const std::vector<std::string> environment =
+            prefix.isNull() ? std::vector<std::string>{}
+                            : std::vector<std::string>{"WINEPREFIX=" + prefix.toStdString()};
+        QCOMPARE(fCreateShellLink("", name.toStdString(), standIn.toStdString(),
+                                  command.toStdString(), environment),
+                 1);
         const QString entry = menu() + "/" + QString::fromUtf8(name) + ".desktop";
         QProcess validation;
         validation.start(validate, {entry});
@@ -385,7 +403,8 @@ class TestShellLink : public QObject {
         QVERIFY(launch.waitForFinished(30000));
         QCOMPARE(launch.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
-        QCOMPARE(read(record), "1" + QByteArray(1, '\0') + command + '\0');
+        QCOMPARE(read(record), "1" + QByteArray(1, '\0') + command + '\0' +
+                                   (prefix.isNull() ? QByteArray("none") : prefix) + '\0');
     }
 };
 
