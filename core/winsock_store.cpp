@@ -2,12 +2,13 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/wine/wine_start.h"
 #include "platform/wine/system_folder.h"
+#include "platform/wine/wine_start.h"
 
 #include <algorithm>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +23,49 @@ constexpr int kSwapAttributes = vbArchive + vbReadOnly;
 constexpr int kAccessErrorTries = 3;
 
 struct SwapPaths {
-    std::string storedWinsock, storedWsock32, targetWinsock, targetWsock32;
+    std::string targetWinsock, targetWsock32;
     bool winsockTakesPart = false, wsock32TakesPart = false;
 };
+
+// A stored copy, found by its name in the store folder opened once (StoredWinsockPath's spellings)
+// and opened without following a link. It takes part only when that open file is a regular file
+// of the user's or of the administrator's (root's): in a store others may write to, her copy, or
+// her link to a file of the user's or of root's, would otherwise reach the user's System folder,
+// where she may read it. What is checked is the file that is then read, whatever the name leads
+// to by now.
+struct StoredCopy {
+    bool there = false; // an entry of the name is in the store
+    Descriptor file;    // open only when it takes part
+};
+
+StoredCopy OpenStoredCopy(const Descriptor& store, const std::string& name) {
+    StoredCopy copy;
+    const std::string entry = store.IsOpen() ? EntryNamedAt(store, name) : std::string();
+    if (entry.empty())
+        return copy;
+    copy.there = true;
+    Descriptor file(
+        ::openat(store.Get(), entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (file.IsOpen() && ::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) &&
+        (info.st_uid == ::getuid() || info.st_uid == 0))
+        copy.file = std::move(file);
+    return copy;
+}
+
+Descriptor OpenStore() {
+    const std::string folder = StoreFolder();
+    return Descriptor(folder.empty() ? -1
+                                     : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::string WinsockName(const std::string& storeId) {
+    return "Winsock." + storeId;
+}
+
+std::string Wsock32Name(const std::string& storeId) {
+    return "Wsock32." + storeId;
+}
 
 // The access-error rule: on error 75 clear the targets' attributes and run the step again.
 int RunSwapStep(const SwapPaths& paths, const std::function<int()>& step) {
@@ -47,7 +88,7 @@ int RunSwapStep(const SwapPaths& paths, const std::function<int()>& step) {
 // is rewritten unless it already holds the stored library (the same application started again).
 // A link in the System folder is replaced itself, never written through: whoever could put it
 // there would choose which file of the user's the swap overwrites.
-int ReplaceTarget(const SwapPaths& paths, const std::string& stored, const std::string& target) {
+int ReplaceTarget(const SwapPaths& paths, const Descriptor& stored, const std::string& target) {
     if (!LinkExists(target) && SameContents(stored, target))
         return ErrNone;
     return RunSwapStep(paths,
@@ -67,18 +108,13 @@ WinePlace PlaceTold(WinePlace place, ProgramKind winsock, ProgramKind wsock32) {
     return place;
 }
 
-// A stored copy is taken only when the user made it, or the administrator who installed the
-// programs: in a store that others may write to, another user's copy would put her library into
-// the user's System folder.
-bool IsTrustedCopy(const std::string& stored) {
-    struct stat info {};
-    return ::stat(stored.c_str(), &info) == 0 && (info.st_uid == ::getuid() || info.st_uid == 0);
-}
-
 // Without a store folder no stored copy has a path: every operation on it then fails.
 std::string StoreFile(const std::string& name) {
     const std::string folder = StoreFolder();
-    return folder.empty() ? folder : folder + kNativeSeparator + name;
+    if (folder.empty())
+        return folder;
+    const std::string entry = EntryNamed(folder, name);
+    return folder + kNativeSeparator + (entry.empty() ? name : entry);
 }
 
 } // namespace
@@ -120,11 +156,23 @@ std::string StoreFolder() {
 }
 
 std::string StoredWinsockPath(const std::string& storeId) {
-    return StoreFile("Winsock." + storeId);
+    return StoreFile(WinsockName(storeId));
 }
 
 std::string StoredWsock32Path(const std::string& storeId) {
-    return StoreFile("Wsock32." + storeId);
+    return StoreFile(Wsock32Name(storeId));
+}
+
+CopySource CopySource::StoredWinsock(const std::string& storeId) {
+    CopySource source;
+    source.storedName = WinsockName(storeId);
+    return source;
+}
+
+CopySource CopySource::StoredWsock32(const std::string& storeId) {
+    CopySource source;
+    source.storedName = Wsock32Name(storeId);
+    return source;
 }
 
 int EnsureStoreFolder() {
@@ -146,28 +194,68 @@ std::string AllocateStoreId(const std::vector<std::string>& named) {
 
 namespace {
 
-// The changes that give the store this pair under the number.
-std::vector<FileChange> PairChanges(const std::string& storeId, const std::string& winsockSource,
-                                    const std::string& wsock32Source) {
-    std::vector<FileChange> changes = {{winsockSource, StoredWinsockPath(storeId)}};
+// A copy is the owner's alone: no other user's swap takes it. The administrator's copies are for
+// every user's swap to take, so they stay readable by all.
+mode_t StoreCopyMode() {
+    return ::getuid() == 0 ? 0644 : 0600;
+}
+
+// The pair's sources, a stored one opened and checked as the swap takes it; what they are read
+// from stays open as long as this lives.
+struct PairSources {
+    StoredCopy winsock, wsock32;
+};
+
+// The change that gives the store's copy of this name the source's bytes, or none when the source
+// takes no part: 0, or 53 for a source that is not there and 75 for a stored one that fails the
+// check.
+int SourceChange(const CopySource& source, const std::string& name, StoredCopy& opened,
+                 std::vector<FileChange>& changes) {
+    FileChange change{source.path, StoreFile(name), nullptr, StoreCopyMode()};
+    if (!source.storedName.empty()) {
+        opened = OpenStoredCopy(OpenStore(), source.storedName);
+        if (!opened.file.IsOpen())
+            return opened.there ? ErrPathFileAccess : ErrFileNotFound;
+        change.sourceFile = &opened.file;
+    } else if (source.path.empty()) {
+        return ErrFileNotFound;
+    }
+    changes.push_back(change);
+    return ErrNone;
+}
+
+// The changes that give the store this pair under the number. A wsock32 source that takes no
+// part leaves the number's Wsock32 copy as it is.
+int PairChanges(const std::string& storeId, const CopySource& winsockSource,
+                const CopySource& wsock32Source, PairSources& opened,
+                std::vector<FileChange>& changes) {
+    if (const int error =
+            SourceChange(winsockSource, WinsockName(storeId), opened.winsock, changes);
+        error != ErrNone)
+        return error;
     if (!wsock32Source.empty())
-        changes.push_back({wsock32Source, StoredWsock32Path(storeId)});
-    return changes;
+        static_cast<void>(
+            SourceChange(wsock32Source, Wsock32Name(storeId), opened.wsock32, changes));
+    return ErrNone;
 }
 
 } // namespace
 
 // The new copies are written first and flushed, and the lock is held only while they take their
 // places: a swap waiting for it waits for two renames.
-int CopyToStore(const std::string& storeId, const std::string& winsockSource,
-                const std::string& wsock32Source) {
-    if (!IsValidStoreId(storeId) || winsockSource.empty())
+int CopyToStore(const std::string& storeId, const CopySource& winsockSource,
+                const CopySource& wsock32Source) {
+    if (!IsValidStoreId(storeId))
         return ErrFileNotFound;
-    return ChangeFiles(PairChanges(storeId, winsockSource, wsock32Source), Flush::ToDisk,
-                       StoreFolder());
+    PairSources opened;
+    std::vector<FileChange> changes;
+    if (const int error = PairChanges(storeId, winsockSource, wsock32Source, opened, changes);
+        error != ErrNone)
+        return error;
+    return ChangeFiles(changes, Flush::ToDisk, StoreFolder());
 }
 
-int AddToStore(const std::string& winsockSource, const std::string& wsock32Source,
+int AddToStore(const CopySource& winsockSource, const CopySource& wsock32Source,
                const std::vector<std::string>& named, std::string& storeId) {
     storeId.clear();
     const FolderLock store(StoreFolder());
@@ -176,9 +264,11 @@ int AddToStore(const std::string& winsockSource, const std::string& wsock32Sourc
     storeId = AllocateStoreId(named);
     if (storeId.empty())
         return ErrNone;
-    const int error = winsockSource.empty()
-                          ? ErrFileNotFound
-                          : ChangeFiles(PairChanges(storeId, winsockSource, wsock32Source));
+    PairSources opened;
+    std::vector<FileChange> changes;
+    int error = PairChanges(storeId, winsockSource, wsock32Source, opened, changes);
+    if (error == ErrNone)
+        error = ChangeFiles(changes);
     if (error != ErrNone)
         storeId.clear();
     return error;
@@ -190,11 +280,11 @@ int DeleteFromStore(const std::string& storeId) {
     const FolderLock store(StoreFolder());
     if (store.WaitRanOut())
         return ErrPathFileAccess;
-    for (const std::string& stored : {StoredWinsockPath(storeId), StoredWsock32Path(storeId)}) {
-        if (!FileExists(stored))
-            continue;
-        if (const int error = Kill(stored); error != ErrNone)
-            return error;
+    // A copy goes under every spelling the store holds it in.
+    for (const std::string& name : {WinsockName(storeId), Wsock32Name(storeId)}) {
+        for (std::string stored = StoreFile(name); FileExists(stored); stored = StoreFile(name))
+            if (const int error = Kill(stored); error != ErrNone)
+                return error;
     }
     return ErrNone;
 }
@@ -211,16 +301,16 @@ int SwapWinsock(const std::string& storeId, const WinePlace& place) {
     const FolderLock store(StoreFolder());
     if (store.WaitRanOut())
         return ErrPathFileAccess;
-    if (!FileExists(StoredWinsockPath(storeId)))
+    const Descriptor storeFolder = OpenStore();
+    const StoredCopy storedWinsock = OpenStoredCopy(storeFolder, WinsockName(storeId));
+    const StoredCopy storedWsock32 = OpenStoredCopy(storeFolder, Wsock32Name(storeId));
+    if (!storedWinsock.there)
         return ErrFileNotFound;
-    if (!IsTrustedCopy(StoredWinsockPath(storeId)) ||
-        (FileExists(StoredWsock32Path(storeId)) && !IsTrustedCopy(StoredWsock32Path(storeId))))
+    if (!storedWinsock.file.IsOpen() || (storedWsock32.there && !storedWsock32.file.IsOpen()))
         return ErrPathFileAccess;
     SwapPaths paths;
-    paths.storedWinsock = StoredWinsockPath(storeId);
-    paths.storedWsock32 = StoredWsock32Path(storeId);
-    const ProgramKind winsock = KindOf(paths.storedWinsock);
-    const ProgramKind wsock32 = KindOf(paths.storedWsock32);
+    const ProgramKind winsock = KindOf(storedWinsock.file, WinsockName(storeId));
+    const ProgramKind wsock32 = KindOf(storedWsock32.file, Wsock32Name(storeId));
     const std::string systemDir = GetSystemDir(PlaceTold(place, winsock, wsock32));
     // Never bare file names in the current folder.
     if (systemDir.empty())
@@ -237,15 +327,15 @@ int SwapWinsock(const std::string& storeId, const WinePlace& place) {
     paths.targetWsock32 = systemDir + NameInFolder(systemDir, "Wsock32.dll");
     const ProgramKind programs = ProgramsOfFolder(systemDir);
     paths.winsockTakesPart = CanLoad(programs, winsock);
-    paths.wsock32TakesPart = FileExists(paths.storedWsock32) && CanLoad(programs, wsock32);
+    paths.wsock32TakesPart = storedWsock32.there && CanLoad(programs, wsock32);
 
     if (paths.winsockTakesPart) {
-        if (int error = ReplaceTarget(paths, paths.storedWinsock, paths.targetWinsock);
+        if (int error = ReplaceTarget(paths, storedWinsock.file, paths.targetWinsock);
             error != ErrNone)
             return error;
     }
     if (paths.wsock32TakesPart) {
-        if (int error = ReplaceTarget(paths, paths.storedWsock32, paths.targetWsock32);
+        if (int error = ReplaceTarget(paths, storedWsock32.file, paths.targetWsock32);
             error != ErrNone)
             return error;
     }

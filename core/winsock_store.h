@@ -23,8 +23,24 @@ bool IsValidStoreId(const std::string& storeId);
 // The winsock store: the folder "Winsock" in the program folder. When the program folder is
 // unknown these are empty texts, and every store operation fails.
 std::string StoreFolder();
+// A stored copy's path: "Winsock.NNN" or "Wsock32.NNN" in that spelling when the store holds it,
+// else in the first spelling that differs only in case ("WINSOCK.002", as a store brought over
+// on an 8.3 medium has it), as the System folder's names are found; else in that spelling.
 std::string StoredWinsockPath(const std::string& storeId);
 std::string StoredWsock32Path(const std::string& storeId);
+
+// Where a new stored copy's bytes come from: a file the person chose, by its path, or the copy
+// the store holds under another number, which is found, opened and checked as the swap takes it.
+struct CopySource {
+    CopySource(std::string file = {}) : path(std::move(file)) {}
+    CopySource(const char* file) : path(file) {}
+    static CopySource StoredWinsock(const std::string& storeId);
+    static CopySource StoredWsock32(const std::string& storeId);
+    bool empty() const { return path.empty() && storedName.empty(); }
+
+    std::string path;
+    std::string storedName;
+};
 
 // Each returns 0 or a numbered error (platform/errors.h).
 [[nodiscard]] int EnsureStoreFolder();
@@ -36,12 +52,16 @@ std::string AllocateStoreId(const std::vector<std::string>& named = {});
 // its bound (platform/files.h, FolderLock) leaves everything as it was: error 75.
 // Both copies change as one: the new ones are both in place, or, after a failure, the old ones
 // still are. An empty wsock32 source leaves a stored Wsock32 copy of that number as it is.
-[[nodiscard]] int CopyToStore(const std::string& storeId, const std::string& winsockSource,
-                              const std::string& wsock32Source);
+// The copies are readable by their owner alone, as another user's swap never takes them; the
+// administrator's (root's) are readable by all, as every user's swap takes them.
+// A stored source that is not there, or that fails the swap's check, takes no part: a wsock32
+// one gives no Wsock32 copy, a winsock one error 53 or 75.
+[[nodiscard]] int CopyToStore(const std::string& storeId, const CopySource& winsockSource,
+                              const CopySource& wsock32Source);
 // Takes the lowest free StoreId not among those named and copies the files into the store under
 // it, as one step under the store's lock, so that two Quilldesks never take one number. The
 // StoreId comes back empty, and nothing is copied, when all 999 are taken.
-[[nodiscard]] int AddToStore(const std::string& winsockSource, const std::string& wsock32Source,
+[[nodiscard]] int AddToStore(const CopySource& winsockSource, const CopySource& wsock32Source,
                              const std::vector<std::string>& named, std::string& storeId);
 [[nodiscard]] int DeleteFromStore(const std::string& storeId);
 // Copies the stored pair over the System folder's Winsock.dll and Wsock32.dll, each found there
@@ -51,9 +71,12 @@ std::string AllocateStoreId(const std::vector<std::string>& named = {});
 // copies' own headers tell it. A copy that the folder's programs cannot load takes no part. When
 // the folder is missing because the Wine prefix is not there yet, the prefix is made first, as
 // Wine's first run makes it; a folder that stays missing is error 76.
-// A stored copy that is neither the user's nor the administrator's (root's) is not taken, and
-// nothing is touched: error 75. A target that is a symbolic link is replaced itself, never
-// written through. The swap holds the store's lock and the System folder's, with the same bound.
+// Each stored copy is opened once, without following a link, and the kind, the comparison and
+// the copy are all read from that open file. A copy that is not a regular file of the user's or
+// of the administrator's (root's) takes no part, and nothing is touched: error 75. A copy that
+// appears after the swap has opened its pair (one planted while the swap waits for the System
+// folder's lock) is not seen. A target that is a symbolic link is replaced itself, never written
+// through. The swap holds the store's lock and the System folder's, with the same bound.
 [[nodiscard]] int SwapWinsock(const std::string& storeId, const platform::WinePlace& place = {});
 
 } // namespace core

@@ -94,7 +94,7 @@ StoreIds WithUndeleted(std::int16_t slot, StoreIds candidates) {
     return candidates;
 }
 
-int AddCopies(const std::string& winsockSource, const std::string& wsock32Source,
+int AddCopies(const core::CopySource& winsockSource, const core::CopySource& wsock32Source,
               const StoreIds& taken, std::string& storeId) {
     if (const int error = core::EnsureStoreFolder(); error != ErrNone)
         return error;
@@ -108,11 +108,6 @@ bool NamedElsewhere(std::int16_t slot, int row, int count, const std::string& st
         if (i != row && s.StoreIds[static_cast<std::size_t>(i)] == storeId)
             return true;
     return Holds(OtherRecords(slot), storeId);
-}
-
-std::string StoredWsock32IfAny(const std::string& storeId) {
-    const std::string stored = core::StoredWsock32Path(storeId);
-    return FileExists(stored) ? stored : std::string();
 }
 
 // The numbers of the slot's first count entries, those its window's list shows.
@@ -143,10 +138,11 @@ int StoreEditedEntry(std::int16_t slot, int row, int count, const std::string& w
         return core::CopyToStore(own, winsockSource, wsock32Source);
     }
     // The number is another record's too: this entry goes to a number of its own, and keeps the
-    // Wsock32 copy a swap gave it so far when no wsock32 source is given.
-    const std::string wsock32 = wsock32Source.empty() && core::IsValidStoreId(own)
-                                    ? StoredWsock32IfAny(own)
-                                    : wsock32Source;
+    // Wsock32 copy a swap gave it so far when no wsock32 source is given, read as the swap reads
+    // it: another user's copy or link there takes no part.
+    const core::CopySource wsock32 = wsock32Source.empty() && core::IsValidStoreId(own)
+                                         ? core::CopySource::StoredWsock32(own)
+                                         : core::CopySource(wsock32Source);
     return AddCopies(winsockSource, wsock32, Taken(slot, count), storeId);
 }
 
@@ -163,8 +159,8 @@ bool OwnCopiesForNewFile(std::int16_t slot, std::vector<core::ApplicationEntry>&
         if (!Holds(fileIds, old) || !FileExists(core::StoredWinsockPath(old)))
             continue;
         std::string fresh;
-        const int error =
-            AddCopies(core::StoredWinsockPath(old), StoredWsock32IfAny(old), taken, fresh);
+        const int error = AddCopies(core::CopySource::StoredWinsock(old),
+                                    core::CopySource::StoredWsock32(old), taken, fresh);
         if (error != ErrNone || fresh.empty()) {
             DropCopiesForNewFile(entries, own);
             MsgBox("The configuration was not saved under the new name: its applications' stored "

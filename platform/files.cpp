@@ -104,8 +104,8 @@ int ReplaceablePlace(const std::string& target, Links links, std::string& path) 
 }
 
 // Creates a new file beside path under a name no other file has, the way mkstemp does: random
-// letters, and a new draw whenever the name is taken. Its mode is the usual 0666 less the umask.
-Descriptor CreateUniqueFile(const std::string& path, std::string& tempPath) {
+// letters, and a new draw whenever the name is taken. Its mode is the one given less the umask.
+Descriptor CreateUniqueFile(const std::string& path, std::string& tempPath, mode_t mode = 0666) {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     constexpr int kTries = 100;
@@ -117,7 +117,7 @@ Descriptor CreateUniqueFile(const std::string& path, std::string& tempPath) {
         for (unsigned char byte : draw)
             tempPath += kLetters[byte % (sizeof kLetters - 1)];
         tempPath += '~';
-        Descriptor file(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        Descriptor file(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (file.IsOpen() || errno != EEXIST)
             return file;
     }
@@ -136,11 +136,13 @@ int WriteAll(int fd, std::string_view bytes) {
     return ErrNone;
 }
 
-// Copies what is left of one open file into another. The kernel copies within the file system,
-// without the bytes passing through the program; elsewhere they go through a buffer.
+// Copies one open file, from its start, into another, leaving the source's offset as it was. The
+// kernel copies within the file system, without the bytes passing through the program; elsewhere
+// they go through a buffer.
 int CopyAll(int in, int out) {
+    off_t offset = 0;
     for (;;) {
-        const ssize_t put = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+        const ssize_t put = ::copy_file_range(in, &offset, out, nullptr, 1 << 30, 0);
         if (put == 0)
             return ErrNone;
         if (put < 0 && errno == EINTR)
@@ -153,7 +155,7 @@ int CopyAll(int in, int out) {
     }
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        const ssize_t got = ::pread(in, buffer, sizeof buffer, offset);
         if (got == 0)
             return ErrNone;
         if (got < 0 && errno == EINTR)
@@ -163,6 +165,7 @@ int CopyAll(int in, int out) {
         if (const int error = WriteAll(out, std::string_view(buffer, static_cast<size_t>(got)));
             error != ErrNone)
             return error;
+        offset += got;
     }
 }
 
@@ -190,21 +193,23 @@ void FlushFolder(const std::string& folder) {
         ::fsync(opened.Get());
 }
 
-// Writes a new file beside the place, under a name no other file has, which fill(fd) fills; an
-// old file's mode is given back exactly, which the umask would have narrowed. A link replaced
+// Writes a new file beside the place, under a name no other file has, which fill(fd) fills. The
+// mode given, else an old file's, is the new file's exactly, which the umask would have narrowed;
+// it is the file's from its creation on, so nobody opens it under a wider one. A link replaced
 // itself hands on no mode. A new file that could not be written whole is removed again.
 template <class Fill>
-int WriteBeside(const std::string& path, Fill fill, Flush flush, std::string& tempPath) {
+int WriteBeside(const std::string& path, Fill fill, Flush flush, std::string& tempPath,
+                mode_t mode = 0) {
     struct stat oldInfo {};
-    const bool keepsMode = LstatPath(path, oldInfo) && !S_ISLNK(oldInfo.st_mode);
-    Descriptor out = CreateUniqueFile(path, tempPath);
+    if (mode == 0 && LstatPath(path, oldInfo) && !S_ISLNK(oldInfo.st_mode))
+        mode = oldInfo.st_mode & 0777;
+    Descriptor out = CreateUniqueFile(path, tempPath, mode != 0 ? mode : 0666);
     if (!out.IsOpen()) {
         tempPath.clear();
         return ErrorFromErrno(errno);
     }
-    int error = keepsMode && ::fchmod(out.Get(), oldInfo.st_mode & 0777) != 0
-                    ? ErrorFromErrno(errno)
-                    : fill(out.Get());
+    int error =
+        mode != 0 && ::fchmod(out.Get(), mode) != 0 ? ErrorFromErrno(errno) : fill(out.Get());
     if (error == ErrNone && flush == Flush::ToDisk && ::fsync(out.Get()) != 0)
         error = ErrorFromErrno(errno);
     if (out.Close() != 0 && error == ErrNone)
@@ -252,14 +257,30 @@ int OpenSource(const std::string& source, Descriptor& in) {
     return ErrFileNotFound;
 }
 
-// Copies the source into a new file beside a place ReplaceablePlace gave.
-int CopyBeside(const std::string& source, const std::string& path, Flush flush,
+// A source opened elsewhere is copied only when it is a regular file, as OpenSource asks.
+bool IsOpenRegularFile(const Descriptor& file) {
+    struct stat info {};
+    return file.IsOpen() && ::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Copies the change's source into a new file beside a place ReplaceablePlace gave.
+int CopyBeside(const FileChange& change, const std::string& path, Flush flush,
                std::string& tempPath) {
-    Descriptor in;
-    if (const int error = OpenSource(source, in); error != ErrNone)
-        return error;
+    Descriptor opened;
+    if (change.sourceFile == nullptr) {
+        if (const int error = OpenSource(change.source, opened); error != ErrNone)
+            return error;
+    } else if (!IsOpenRegularFile(*change.sourceFile)) {
+        return ErrFileNotFound;
+    }
+    const Descriptor& in = change.sourceFile != nullptr ? *change.sourceFile : opened;
     return WriteBeside(
-        path, [&in](int out) { return CopyAll(in.Get(), out); }, flush, tempPath);
+        path, [&in](int out) { return CopyAll(in.Get(), out); }, flush, tempPath, change.mode);
+}
+
+// A change without a source deletes its target.
+bool Deletes(const FileChange& change) {
+    return change.source.empty() && change.sourceFile == nullptr;
 }
 
 } // namespace
@@ -302,6 +323,16 @@ int FileCopy(const std::string& source, const std::string& target, Flush flush, 
         return error;
     return ReplaceWith(
         path, [&in](int out) { return CopyAll(in.Get(), out); }, flush);
+}
+
+int FileCopy(const Descriptor& source, const std::string& target, Flush flush, Links links) {
+    std::string path;
+    if (const int error = ReplaceablePlace(target, links, path); error != ErrNone)
+        return error;
+    if (!IsOpenRegularFile(source))
+        return ErrFileNotFound;
+    return ReplaceWith(
+        path, [&source](int out) { return CopyAll(source.Get(), out); }, flush);
 }
 
 int WriteFileReplacing(const std::string& target, const std::string& bytes, Flush flush) {
@@ -403,7 +434,7 @@ void RemoveLeftOvers(const std::vector<PendingChange>& changes) {
 // their targets.
 int CheckChange(const FileChange& change, PendingChange& pending) {
     struct stat info {};
-    if (change.source.empty()) {
+    if (Deletes(change)) {
         pending.path = change.target;
         pending.existed = StatPath(pending.path, info);
         return pending.existed && (!S_ISREG(info.st_mode) || IsReadOnlyFile(pending.path))
@@ -426,8 +457,8 @@ int ChangeFiles(const std::vector<FileChange>& changes, Flush flush,
     for (size_t i = 0; i < changes.size() && error == ErrNone; ++i)
         error = CheckChange(changes[i], pending[i]);
     for (size_t i = 0; i < changes.size() && error == ErrNone; ++i)
-        if (!changes[i].source.empty())
-            error = CopyBeside(changes[i].source, pending[i].path, flush, pending[i].newFile);
+        if (!Deletes(changes[i]))
+            error = CopyBeside(changes[i], pending[i].path, flush, pending[i].newFile);
     bool takenBack = true;
     {
         std::optional<FolderLock> lock;
@@ -455,21 +486,29 @@ int ChangeFiles(const std::vector<FileChange>& changes, Flush flush,
 }
 
 bool SameContents(const std::string& a, const std::string& b) {
-    InputFile fileA(a), fileB(b);
-    if (!fileA.IsOpen() || !fileB.IsOpen() || fileA.Size() != fileB.Size())
+    const Descriptor fileA(::open(a.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    return SameContents(fileA, b);
+}
+
+bool SameContents(const Descriptor& a, const std::string& b) {
+    struct stat infoA {};
+    if (!a.IsOpen() || ::fstat(a.Get(), &infoA) != 0 || !S_ISREG(infoA.st_mode))
+        return false;
+    InputFile fileB(b);
+    if (!fileB.IsOpen() || infoA.st_size != fileB.Size())
         return false;
     // Read block by block rather than mapped: the launcher compares both libraries at every
     // start, and mapping their pages and unmapping them costs more than copying them.
     constexpr size_t kBlock = 16 * 1024;
     char blockA[kBlock], blockB[kBlock];
     // Each file is read as far as the size it had when opened, so no read is spent on its end.
-    for (off_t left = fileA.Size(); left > 0;) {
-        const size_t size = static_cast<size_t>(std::min<off_t>(left, kBlock));
+    for (off_t done = 0; done < infoA.st_size;) {
+        const size_t size = static_cast<size_t>(std::min<off_t>(infoA.st_size - done, kBlock));
         const auto whole = static_cast<ssize_t>(size);
-        if (fileA.Read(blockA, size) != whole || fileB.Read(blockB, size) != whole ||
+        if (ReadAt(a.Get(), blockA, size, done) != whole || fileB.Read(blockB, size) != whole ||
             std::memcmp(blockA, blockB, size) != 0)
             return false;
-        left -= whole;
+        done += whole;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace platform {
@@ -40,6 +41,10 @@ enum class Links { FollowOwn, ReplaceName };
 // Only a regular file is copied; any other source is refused at once with error 53.
 [[nodiscard]] int FileCopy(const std::string& source, const std::string& target,
                            Flush flush = Flush::ToDisk, Links links = Links::FollowOwn);
+// The same from a source already open, read from its start whatever its offset: a file that was
+// checked once is the one copied, whatever its name leads to by now.
+[[nodiscard]] int FileCopy(const Descriptor& source, const std::string& target,
+                           Flush flush = Flush::ToDisk, Links links = Links::FollowOwn);
 // Gives target exactly these bytes the same way, following the user's own links.
 [[nodiscard]] int WriteFileReplacing(const std::string& target, const std::string& bytes,
                                      Flush flush = Flush::ToDisk);
@@ -48,6 +53,10 @@ enum class Links { FollowOwn, ReplaceName };
 struct FileChange {
     std::string source;
     std::string target;
+    // A source already open, read from its start in place of the path; its owner keeps it open.
+    const Descriptor* sourceFile = nullptr;
+    // The new file's permissions; 0 keeps the old file's (a new file gets the umask's).
+    mode_t mode = 0;
 };
 // Makes every change or none. Targets are refused as FileCopy and Kill refuse them, before
 // anything is written; then each new file is written beside its target, and only once all are
@@ -61,6 +70,8 @@ struct FileChange {
                               const std::string& lockFolder = {});
 // True when both are regular files with the same bytes.
 bool SameContents(const std::string& a, const std::string& b);
+// The same for a file already open, read from its start whatever its offset.
+bool SameContents(const Descriptor& a, const std::string& b);
 [[nodiscard]] int MkDir(const std::string& path);
 [[nodiscard]] int ChDir(const std::string& path);
 // ReadOnly clears every write permission bit; anything else gives the owner write permission back.

@@ -28,9 +28,17 @@ InputFile::InputFile(const std::string& path) {
 }
 
 ssize_t InputFile::Read(char* buffer, size_t size) {
+    const ssize_t got = ReadAt(file_.Get(), buffer, size, offset_);
+    if (got > 0)
+        offset_ += got;
+    return got;
+}
+
+ssize_t ReadAt(int fd, char* buffer, size_t size, off_t offset) {
     size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(file_.Get(), buffer + done, size - done);
+        const ssize_t got =
+            ::pread(fd, buffer + done, size - done, offset + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

@@ -35,7 +35,12 @@ class InputFile {
   private:
     Descriptor file_;
     off_t size_ = 0;
+    off_t offset_ = 0;
     InputFailure failure_ = InputFailure::None;
 };
+
+// Fills the buffer from the file's offset on, as far as the file goes, whatever the descriptor's
+// own offset: gives how many bytes, fewer than asked only at its end, or -1 when a read fails.
+[[nodiscard]] ssize_t ReadAt(int fd, char* buffer, size_t size, off_t offset);
 
 } // namespace platform

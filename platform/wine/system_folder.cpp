@@ -102,7 +102,10 @@ std::string EnclosingPrefix(const std::string& program) {
 } // namespace
 
 ProgramKind KindOf(const std::string& file) {
-    const Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return KindOf(Descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)), file);
+}
+
+ProgramKind KindOf(const Descriptor& fd, const std::string& file) {
     if (!fd.IsOpen())
         return ProgramKind::Native;
     unsigned char head[kHeadSize];

@@ -12,6 +12,8 @@ namespace platform {
 // Windows is one that cannot tell its bitness. A file that cannot be read counts as native.
 enum class ProgramKind { Native, Windows, Windows16Bit, Windows32Bit, Windows64Bit };
 ProgramKind KindOf(const std::string& file);
+// The same for a file already open (from its start, whatever its offset), named file.
+ProgramKind KindOf(const Descriptor& fd, const std::string& file);
 
 // Where Wine runs a program, found from its command. A Windows program whose file lies inside a
 // prefix of the user's own (a folder holding drive_c and system.reg, as Wine makes every prefix)

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,10 +130,20 @@ bool WineRefusesPart(const std::string& part) {
 } // namespace
 
 std::string EntryNamed(const std::string& folder, const std::string& name) {
-    if (::access((folder + "/" + name).c_str(), F_OK) == 0)
+    const Descriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return opened.IsOpen() ? EntryNamedAt(opened, name) : std::string();
+}
+
+std::string EntryNamedAt(const Descriptor& folder, const std::string& name) {
+    struct stat info {};
+    if (::fstatat(folder.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
         return name;
     std::string found;
-    if (DIR* dir = ::opendir(folder.c_str())) {
+    Descriptor listing(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing.IsOpen())
+        return found;
+    if (DIR* dir = ::fdopendir(listing.Get())) {
+        listing.Release();
         while (const dirent* entry = ::readdir(dir)) {
             if (SameUpperCase(entry->d_name, name)) {
                 found = entry->d_name;

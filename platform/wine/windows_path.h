@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/descriptor.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,8 @@ bool IsOwnPrefix(const std::string& prefix);
 // when the folder holds it, else the first entry that is the same once both are upper-cased
 // (SameUpperCase); empty text when none is.
 std::string EntryNamed(const std::string& folder, const std::string& name);
+// The same in a folder already open, so that the entry found is in that very folder.
+std::string EntryNamedAt(const Descriptor& folder, const std::string& name);
 
 // A path that begins with a drive letter and a separator ("C:\APPS\WEB.EXE", "c:/apps/web.exe").
 bool IsDrivePath(std::string_view path);

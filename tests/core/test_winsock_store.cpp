@@ -282,6 +282,81 @@ class TestWinsockStore : public QObject {
             QCOMPARE(Sandbox::read(store.target("Wsock32.dll")), QByteArray("Wine's own"));
     }
 
+    // A store brought over on an 8.3 medium spells its copies in capitals: each is found as the
+    // System folder's names are, that spelling first and then one that differs only in case. The
+    // swap takes it, its number is taken, an edit replaces it under its own spelling, and a delete
+    // removes every spelling. "after" lists the store once the edit is saved.
+    void storedCopiesOfAnotherCase_data() {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QByteArray>("swapped");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("capitals") << QStringList{"WINSOCK.002", "WSOCK32.002"}
+                                  << QByteArray("WINSOCK.002")
+                                  << QStringList{"WINSOCK.002", "WSOCK32.002"};
+        QTest::newRow("lower case")
+            << QStringList{"winsock.002", "wsock32.002"} << QByteArray("winsock.002")
+            << QStringList{"winsock.002", "wsock32.002"};
+        QTest::newRow("the exact spelling first")
+            << QStringList{"WINSOCK.002", "Winsock.002", "Wsock32.002"} << QByteArray("Winsock.002")
+            << QStringList{"WINSOCK.002", "Winsock.002", "Wsock32.002"};
+    }
+    void storedCopiesOfAnotherCase() {
+        QFETCH(QStringList, present);
+        QFETCH(QByteArray, swapped);
+        QFETCH(QStringList, after);
+        Store store;
+        for (const QString& name : present)
+            store.stored(name, name.toLatin1());
+        QCOMPARE(SwapWinsock("002"), 0);
+        QCOMPARE(Sandbox::read(store.target("Winsock.dll")), swapped);
+        QCOMPARE(Sandbox::read(store.target("Wsock32.dll")), present.last().toLatin1());
+        QCOMPARE(AllocateStoreId({"001"}), std::string("003"));
+
+        Sandbox::write(store.file("w.dll"), "edited winsock");
+        Sandbox::write(store.file("w32.dll"), "edited wsock32");
+        QCOMPARE(CopyToStore("002", store.file("w.dll"), store.file("w32.dll")), 0);
+        const QDir folder(QString::fromStdString(store.storeFolder()));
+        QCOMPARE(folder.entryList(QDir::Files, QDir::Name), after);
+        QCOMPARE(Sandbox::read(StoredWinsockPath("002")), QByteArray("edited winsock"));
+        QCOMPARE(Sandbox::read(StoredWsock32Path("002")), QByteArray("edited wsock32"));
+        QCOMPARE(SwapWinsock("002"), 0);
+        QCOMPARE(Sandbox::read(store.target("Winsock.dll")), QByteArray("edited winsock"));
+
+        QCOMPARE(DeleteFromStore("002"), 0);
+        QCOMPARE(folder.entryList(QDir::Files), QStringList{});
+    }
+
+    // The swap reads the kind, the comparison and the copy from the one file it opened, never
+    // through a link: a stored copy that is a link, whatever it leads to, or that is no regular
+    // file, takes no part, and nothing is touched.
+    void aStoredCopyThatIsNoRegularFileTakesNoPart_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a link to the user's own file") << "link";
+        QTest::newRow("a link to nothing") << "dangling link";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a pipe") << "pipe";
+    }
+    void aStoredCopyThatIsNoRegularFileTakesNoPart() {
+        QFETCH(QString, kind);
+        Store store;
+        store.stored("Winsock.001", "A winsock");
+        Sandbox::write(store.file("private"), "the user's private bytes");
+        Sandbox::write(store.target("Winsock.dll"), "old");
+        Sandbox::write(store.target("Wsock32.dll"), "old");
+        const std::string wsock32 = store.storeFolder() + "/Wsock32.001";
+        if (kind == "link")
+            QCOMPARE(::symlink(store.file("private").c_str(), wsock32.c_str()), 0);
+        else if (kind == "dangling link")
+            QCOMPARE(::symlink(store.file("gone").c_str(), wsock32.c_str()), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(QString::fromStdString(wsock32)));
+        else
+            QCOMPARE(::mkfifo(wsock32.c_str(), 0600), 0);
+        QCOMPARE(SwapWinsock("001"), int(ErrPathFileAccess));
+        QCOMPARE(Sandbox::read(store.target("Winsock.dll")), QByteArray("old"));
+        QCOMPARE(Sandbox::read(store.target("Wsock32.dll")), QByteArray("old"));
+    }
+
     void swapWithoutWsock32LeavesItsTargetAlone() {
         Store store;
         store.stored("Winsock.003", "C winsock");

@@ -2,6 +2,9 @@
 user's programs work. It prints "ready" once it holds what it was asked to hold.
 
     other_user.py hold FOLDER           takes the folder's lock (flock) and keeps it
+    other_user.py plant_while_holding FOLDER FILE
+                                        takes the folder's lock, writes her library to FILE a
+                                        moment later, then lets the lock go
     other_user.py listen SOCKET RECORD  listens on a local socket; every byte heard goes to RECORD
     other_user.py call SOCKET RECORD    sends a help call; every byte answered goes to RECORD
 """
@@ -40,6 +43,18 @@ def hold(folder):
     time.sleep(600)
 
 
+def plant_while_holding(folder, path):
+    fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+    fcntl.flock(fd, fcntl.LOCK_EX)
+    ready()
+    # Long enough for the user's program to be waiting for the lock, well within its bound.
+    time.sleep(1.5)
+    with open(path, "wb") as out:
+        out.write(b"her library")
+    os.close(fd)
+    time.sleep(600)
+
+
 def listen(path, record):
     server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     server.bind(path)
@@ -61,4 +76,5 @@ def call(path, record):
 
 
 if __name__ == "__main__":
-    {"hold": hold, "listen": listen, "call": call}[sys.argv[1]](*sys.argv[2:])
+    {"hold": hold, "plant_while_holding": plant_while_holding, "listen": listen,
+     "call": call}[sys.argv[1]](*sys.argv[2:])

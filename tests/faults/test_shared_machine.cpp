@@ -5,12 +5,15 @@
 
 #include "core/config_file.h"
 #include "core/winsock_store.h"
+#include "editor/store_owners.h"
 #include "launcher/launcher_sandbox.h"
+#include "manager/config_table.h"
 #include "platform/errors.h"
 #include "platform/help_socket.h"
 
 #include <QElapsedTimer>
 
+#include <grp.h>
 #include <optional>
 #include <signal.h>
 #include <sys/stat.h>
@@ -72,6 +75,12 @@ struct SharedMachine : LauncherSandbox {
         openToAll("shared");
         QVERIFY(QDir(dir.path()).mkpath("mine"));
         write(notes(), "the user's notes");
+        write(privateFile(), "the user's private bytes");
+        QVERIFY(::chmod(privateFile().c_str(), 0600) == 0);
+        QVERIFY(QDir(dir.path()).mkpath("root"));
+        QVERIFY(::chmod(file("root").c_str(), 0700) == 0);
+        write(rootsFile(), "root's secret");
+        QVERIFY(::chmod(rootsFile().c_str(), 0600) == 0);
         write(readOnly(), "the user's read-only library");
         QVERIFY(::chmod(readOnly().c_str(), 0444) == 0);
         write(file("mine/mail.exe"), WindowsProgram(0x014c));
@@ -88,6 +97,8 @@ struct SharedMachine : LauncherSandbox {
     }
 
     std::string notes() const { return file("mine/notes.txt"); }
+    std::string privateFile() const { return file("mine/private.txt"); }
+    std::string rootsFile() const { return file("root/secret"); }
     std::string readOnly() const { return file("mine/readonly.dll"); }
     std::string heard() const { return file("shared/hers/heard"); }
 
@@ -103,6 +114,8 @@ struct SharedMachine : LauncherSandbox {
         environment.insert("PYTHONDONTWRITEBYTECODE", "1");
         environment.insert("S", path("shared"));
         environment.insert("M", path("mine/notes.txt"));
+        environment.insert("V", QString::fromStdString(privateFile()));
+        environment.insert("ROOTS", QString::fromStdString(rootsFile()));
         environment.insert("R", path("mine/readonly.dll"));
         environment.insert("P", path("mine/mail.exe"));
         environment.insert("C", path("config"));
@@ -164,6 +177,48 @@ FileState StateOf(const std::string& path) {
     return {Sandbox::read(path), info.st_mode};
 }
 
+// The bytes that must never reach the user's System folders: hers, and those of files she may
+// not read, the user's and root's.
+const QList<QByteArray> kForeignBytes = {"her library", "the user's notes",
+                                         "the user's private bytes", "root's secret"};
+
+// The first file of the user's System folders, through any link, that holds any of them.
+QString ForeignBytesIn(const SharedMachine& box) {
+    for (const char* folder : {"system", "shared/system", "wine/drive_c/windows/syswow64"})
+        for (const QFileInfo& entry : QDir(box.path(folder)).entryInfoList(QDir::Files))
+            for (const QByteArray& foreign : kForeignBytes)
+                if (Sandbox::read(entry.filePath().toStdString()).contains(foreign))
+                    return entry.filePath() + " holds " + foreign;
+    return {};
+}
+
+// A Save As of a window whose file names the application without a wsock32 copy (003), then the
+// swap of the number the new file gives it, as Quilldesk does them.
+int SaveAsThenSwap() {
+    manager::PrepareConfigTable();
+    const std::int16_t slot = manager::FindFreeSlot();
+    manager::ConfigSlots[slot].StoreIds = {"003"};
+    manager::ConfigSlots[slot].FileStoreIds = {"003"};
+    std::vector<core::ApplicationEntry> entries = {
+        {"News", "news.sh", "C:\\WINSOCK.DLL", "003", ""}};
+    if (!editor::OwnCopiesForNewFile(slot, entries) || entries[0].storeId == "003")
+        return 2;
+    return core::SwapWinsock(entries[0].storeId);
+}
+
+// An Edit, with a new winsock and an empty wsock32 box, of one of two entries sharing 003, then
+// the swap of the number it gets.
+int EditThenSwap(const std::string& winsock) {
+    manager::PrepareConfigTable();
+    const std::int16_t slot = manager::FindFreeSlot();
+    manager::ConfigSlots[slot].StoreIds = {"003", "003"};
+    manager::ConfigSlots[slot].FileStoreIds = {"003"};
+    std::string storeId;
+    if (const int error = editor::StoreEditedEntry(slot, 0, 2, winsock, "", storeId); error != 0)
+        return error;
+    return storeId == "003" ? 2 : core::SwapWinsock(storeId);
+}
+
 } // namespace
 
 class TestSharedMachine : public QObject {
@@ -182,7 +237,8 @@ class TestSharedMachine : public QObject {
     // with $S the shared folder, $M and $R the user's notes and read-only library, $P a Windows
     // program the user may read); her program kept running (other_user.py's arguments); the
     // user's System folder setting ("prefix": none, the program's prefix decides); what the user
-    // does, its result, and where the stored winsock is to land.
+    // does, its result, and where the stored winsock is to land. In no row does a System folder
+    // of the user's get her bytes, or those of a file she may not read.
     void anotherUserReachesNothing_data() {
         QTest::addColumn<QStringList>("openToAll");
         QTest::addColumn<QString>("plant");
@@ -224,6 +280,31 @@ class TestSharedMachine : public QObject {
             << ""
             << "system"
             << "swap the application without a wsock32 copy" << 1 << "";
+        QTest::newRow("her copy planted during the lock wait")
+            << QStringList{"program/Winsock"} << ""
+            << "plant_while_holding \"$SYSTEM\" \"$STORE/Wsock32.003\""
+            << "system"
+            << "swap the application without a wsock32 copy" << 0 << "system/Winsock.dll";
+        QTest::newRow("her link to the user's private file in a store open to all")
+            << QStringList{"program/Winsock"} << "ln -s \"$V\" \"$STORE/Wsock32.003\""
+            << ""
+            << "system"
+            << "swap the application without a wsock32 copy" << 1 << "";
+        QTest::newRow("her link to a file of root's in a store open to all")
+            << QStringList{"program/Winsock"} << "ln -s \"$ROOTS\" \"$STORE/Wsock32.003\""
+            << ""
+            << "system"
+            << "swap the application without a wsock32 copy" << 1 << "";
+        QTest::newRow("her copy carried over by Save As")
+            << QStringList{"program/Winsock"} << "echo her library > \"$STORE/Wsock32.003\""
+            << ""
+            << "system"
+            << "Save As, then swap" << 0 << "system/Winsock.dll";
+        QTest::newRow("her copy carried over by an Edit")
+            << QStringList{"program/Winsock"} << "echo her library > \"$STORE/Wsock32.003\""
+            << ""
+            << "system"
+            << "Edit a shared number, then swap" << 0 << "system/Winsock.dll";
         QTest::newRow("the store locked, as in a shared installation") << QStringList{} << ""
                                                                        << "hold \"$STORE\""
                                                                        << "system"
@@ -296,6 +377,10 @@ class TestSharedMachine : public QObject {
             done = box.quillstart(box.app(), settings);
         } else if (act == "swap the application without a wsock32 copy") {
             done = box.quillstart(box.app("apps/news.sh"), settings);
+        } else if (act == "Save As, then swap") {
+            done = RunBounded(SaveAsThenSwap);
+        } else if (act == "Edit a shared number, then swap") {
+            done = RunBounded([&] { return EditThenSwap(box.file("new.winsock")); });
         } else if (act == "save a setting") {
             done = RunBounded([] { return SaveSetting(kAppKey, "Options", "Shared", "yes"); });
         } else if (act == "save a configuration") {
@@ -343,10 +428,45 @@ class TestSharedMachine : public QObject {
         QVERIFY(StateOf(box.readOnly()) == readOnly);
         QCOMPARE(Sandbox::read(box.heard()), QByteArray());
         QCOMPARE(Sandbox::read(SettingsFilePath(kAppKey)), settingsFile);
+        const QString foreign = ForeignBytesIn(box);
+        QVERIFY2(foreign.isEmpty(), qPrintable(foreign));
+        // The stored winsock that the act swaps in.
+        const QByteArray winsock = act.startsWith("Edit") ? "new winsock"
+                                   : act.contains("without a wsock32") || act.startsWith("Save As")
+                                       ? "winsock 003"
+                                       : "winsock 001";
         if (!landsIn.isEmpty())
-            QCOMPARE(Sandbox::read(box.file(landsIn)), QByteArray("winsock 001"));
+            QCOMPARE(Sandbox::read(box.file(landsIn)), winsock);
         else if (act.startsWith("swap"))
             QVERIFY(box.systemUntouched());
+    }
+
+    // Her copies in a store open to all are hers alone to read: the user's swap never takes them,
+    // and nobody else is to read what she stored. The administrator's stay readable by all, for
+    // every user's swap to take.
+    void storeCopiesAreTheirOwnersToRead() {
+        SharedMachine box;
+        box.openToAll("program/Winsock");
+        const std::string winsock = box.file("new.winsock");
+        const std::string wsock32 = box.file("new.wsock32");
+        const std::optional<int> hers = RunBounded([&] {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kHerUid, kHerUid, kHerUid) != 0 ||
+                ::setresuid(kHerUid, kHerUid, kHerUid) != 0)
+                return 100;
+            std::string added;
+            const int error = core::AddToStore(winsock, wsock32, {"001", "003"}, added);
+            return error != 0 ? error : added == "002" ? 0 : 101;
+        });
+        QCOMPARE(hers, std::optional<int>(0));
+        std::string roots;
+        QCOMPARE(core::AddToStore(winsock, wsock32, {"001", "002", "003"}, roots), 0);
+        for (const auto& [copy, mode] : {std::pair{core::StoredWinsockPath("002"), 0600},
+                                         {core::StoredWsock32Path("002"), 0600},
+                                         {core::StoredWinsockPath(roots), 0644}}) {
+            struct stat info {};
+            QCOMPARE(::stat(copy.c_str(), &info), 0);
+            QCOMPARE(int(info.st_mode & 0777), mode);
+        }
     }
 };
 

@@ -157,6 +157,39 @@ class TestFiles : public QObject {
         }
     }
 
+    // A file opened once is the one copied, from its start, whatever its name leads to by now
+    // and wherever its offset stands: once by FileCopy, once as a change's source, which also
+    // gives the new file exactly its mode, narrower than the one it replaces.
+    void aCopyFromAnOpenFileCopiesThatFile() {
+        Sandbox sandbox;
+        const std::string source = sandbox.file("source");
+        Sandbox::write(source, "the file opened");
+        Descriptor opened(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+        char head[4];
+        QCOMPARE(::read(opened.Get(), head, sizeof head), ssize_t(4));
+        QCOMPARE(::unlink(source.c_str()), 0);
+        Sandbox::write(sandbox.file("private"), "another file");
+        QCOMPARE(::symlink(sandbox.file("private").c_str(), source.c_str()), 0);
+
+        QCOMPARE(FileCopy(opened, sandbox.file("copy")), 0);
+        QCOMPARE(Sandbox::read(sandbox.file("copy")), QByteArray("the file opened"));
+        QVERIFY(SameContents(opened, sandbox.file("copy")));
+        QVERIFY(!SameContents(opened, sandbox.file("private")));
+
+        QCOMPARE(::chmod(sandbox.file("copy").c_str(), 0644), 0);
+        const std::vector<FileChange> changes = {{"", sandbox.file("copy"), &opened, 0600},
+                                                 {"", sandbox.file("new"), &opened, 0600}};
+        QCOMPARE(ChangeFiles(changes), 0);
+        for (const char* name : {"copy", "new"}) {
+            QCOMPARE(Sandbox::read(sandbox.file(name)), QByteArray("the file opened"));
+            struct stat info {};
+            QCOMPARE(::stat(sandbox.file(name).c_str(), &info), 0);
+            QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        }
+        const Descriptor folder(::open(sandbox.file("").c_str(), O_RDONLY | O_DIRECTORY));
+        QCOMPARE(FileCopy(folder, sandbox.file("copy")), int(ErrFileNotFound));
+    }
+
     // A link to the file is kept, and the file it leads to gets the bytes, in its own folder;
     // nothing is left behind in either folder.
     void replacingWritesThroughLinks_data() {
