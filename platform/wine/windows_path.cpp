@@ -120,6 +120,13 @@ std::vector<std::string> Readings(const std::string& part) {
     return {windows1252};
 }
 
+// A part before the last may name a link that leads nowhere, which Wine passes as it passes a
+// missing last part; a file is no folder.
+bool IsFileNotFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
 // Wine finds no file for a part that the whole path cannot hold: an empty one, "." or "..", which
 // only a written form or a dot taken from "..." leaves, or one with a '/'.
 bool WineRefusesPart(const std::string& part) {
@@ -194,7 +201,7 @@ std::string NativePath(const std::string& path) {
         if (entry.empty() && !last)
             return {};
         native += (native == "/" ? "" : "/") + (entry.empty() ? readings.front() : entry);
-        if (!last && !FolderExists(native))
+        if (!last && IsFileNotFolder(native))
             return {};
     }
     if (parts.folder || parts.names.empty())

@@ -34,8 +34,9 @@ bool IsDrivePath(std::string_view path);
 // same but for case, read as UTF-8 where its bytes are UTF-8, and else as Windows-1252. A last
 // part that no entry matches is kept, in UTF-8, so that a file yet to be made has its path too;
 // a path ending in a separator keeps it, so that it names no file. A part before the last that
-// names no folder, a drive that the prefix does not map, or a prefix of another user's, gives
-// empty text. Any other path is given unchanged.
+// names a file or nothing (but a link that leads nowhere, which Wine passes), a drive that the
+// prefix does not map, or a prefix of another user's, gives empty text. Any other path is given
+// unchanged.
 std::string NativePath(const std::string& path);
 
 } // namespace platform

@@ -84,9 +84,9 @@ class LauncherSandbox : public Sandbox {
     }
 
     // Starts Quillstart with these arguments from the folder cwd/, without a display unless the
-    // settings ("NAME=value") name one.
-    void start(QProcess& process, const QStringList& arguments,
-               const QStringList& settings = {}) const {
+    // settings ("NAME=value") name one; or, given one, the program that starts it.
+    void start(QProcess& process, const QStringList& arguments, const QStringList& settings = {},
+               const QString& program = {}) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(name);
@@ -96,13 +96,14 @@ class LauncherSandbox : public Sandbox {
         environment.insert("PATH", path("bin") + ":/usr/bin:/bin");
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(path("cwd"));
-        process.start(quillstart(), arguments);
+        process.start(program.isEmpty() ? quillstart() : program, arguments);
     }
 
-    // Runs Quillstart to its end.
-    void run(const QStringList& arguments, const QStringList& settings = {}) {
+    // Runs Quillstart, or the program that starts it, to its end.
+    void run(const QStringList& arguments, const QStringList& settings = {},
+             const QString& program = {}) {
         QProcess process;
-        start(process, arguments, settings);
+        start(process, arguments, settings, program);
         finished(process);
     }
     void finished(QProcess& process) {

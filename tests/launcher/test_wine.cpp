@@ -1,14 +1,22 @@
 // The swap as Windows programs under real Wine see it, in one private prefix with 32-bit Wine,
 // the account's own ~/.wine, which the first swap makes: probes built with mingw and nasm, each
 // started through the built Quillstart, report which winsock they loaded. 16- and 32-bit
-// programs read theirs through syswow64, 64-bit ones through system32.
+// programs read theirs through syswow64, 64-bit ones through system32. Wine itself, asked by a
+// small program of ours, also tells where each of a table of Windows paths leads, to compare with
+// our own reading of them.
 
 #include "launcher_sandbox.h"
+#include "platform/upper_case.h"
+#include "platform/wine/windows_path.h"
 
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <numeric>
+#include <set>
 
 using launcher::LauncherMessage;
 
@@ -16,6 +24,9 @@ namespace {
 
 const QString kCompiler32 = "i686-w64-mingw32-gcc";
 const QString kCompiler64 = "x86_64-w64-mingw32-gcc";
+// Résumé's record as the Windows 95 program wrote it, in Windows-1252.
+const QByteArray kResumeRecord = "\"R\xe9sum\xe9\",\"C:\\Programme\\R\xe9sum\xe9\\RESUME.EXE\","
+                                 "\"C:\\R\\WINSOCK.DLL\",\"009\",\"C:\\R\\WSOCK32.DLL\"\r\n";
 const QStringList kTools{"wine", "wineboot", "wineserver", kCompiler32, kCompiler64, "nasm", "gio"};
 
 // Runs a program to its end in this environment; its exit code, or -1 when it failed.
@@ -49,6 +60,18 @@ void ForgetResult(const QString& program) {
     QFile::remove(QFileInfo(program).path() + "/result.txt");
 }
 
+// The text with its letters upper- and lower-cased by turns.
+QString Alternating(const QString& text) {
+    QString mixed;
+    bool upper = true;
+    for (const char32_t letter : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&letter, 1);
+        mixed += upper ? one.toUpper() : one.toLower();
+        upper = upper != one.front().isLetter();
+    }
+    return mixed;
+}
+
 // A built tool's output, empty when it succeeded.
 QByteArray Built(const QString& tool, const QStringList& arguments) {
     QByteArray output;
@@ -74,10 +97,11 @@ class TestWine : public QObject {
         QString windows(const QString& prefix) const { return prefix + "/drive_c/windows/"; }
         QString system32(const QString& prefix) const { return windows(prefix) + "system32"; }
         QString syswow64(const QString& prefix) const { return windows(prefix) + "syswow64"; }
-        // Headless, quiet, and kept away from the user's home and menus.
+        // Headless, quiet, and kept away from the user's home and menus; in a UTF-8 locale, in
+        // which alone Wine reads the prefix's UTF-8 names.
         QStringList wineSettings() const {
             return {"WINEDEBUG=-all", "HOME=" + path("home"),
-                    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"};
+                    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d", "LC_ALL=C.UTF-8"};
         }
         QProcessEnvironment wineEnvironment(const QString& prefix) const {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -114,8 +138,10 @@ class TestWine : public QObject {
         // A and B are 32-bit programs installed in the prefix, C a 64-bit one outside it; One
         // and Two are 16-bit programs, Web is a 32-bit one registered with its Windows path, G a
         // batch file that starts a 64-bit program, and the old program lies in a copy of the
-        // prefix that lacks 32-bit support.
-        QString a, b, c, one, two, web, g, old;
+        // prefix that lacks 32-bit support. Résumé and Müller are 32-bit programs installed under
+        // UTF-8 names and registered with Windows paths, Résumé's in Windows-1252 and Müller's
+        // in other case.
+        QString a, b, c, one, two, web, g, old, resume, muller;
         bool furnished = false;
     };
     std::unique_ptr<WineWorld> world;
@@ -127,17 +153,22 @@ class TestWine : public QObject {
             settings << "WINEPREFIX=" + winePrefix;
         world->run(arguments, settings);
     }
+    // The same with a command in bytes, which need not be UTF-8: the shell hands them on as read.
+    void quillstart(const QByteArray& command, const QString& winePrefix) {
+        const QString file = world->path("command");
+        LauncherSandbox::write(file.toStdString(), command);
+        world->run({"-c", "exec \"$0\" \"$(cat \"$1\")\"", world->quillstart(), file},
+                   world->wineSettings() << "WINEPREFIX=" + winePrefix, "/bin/sh");
+    }
 
-    // The probes and their libraries: mingw builds the 32- and 64-bit ones, nasm the 16-bit
-    // program and its two WINSOCK.DLLs.
+    // The probes and their libraries: mingw builds the 32- and 64-bit ones and the program that
+    // asks Wine for paths, nasm the 16-bit program and its two WINSOCK.DLLs.
     void build() {
         const QString sources = QStringLiteral(QUILLET_WINE_SOURCES);
         QVERIFY(QDir().mkpath(world->path("build")));
-        const QList<QPair<QString, QString>> libraries{{"A", kCompiler32},
-                                                       {"B", kCompiler32},
-                                                       {"W", kCompiler32},
-                                                       {"C", kCompiler64},
-                                                       {"G", kCompiler64}};
+        const QList<QPair<QString, QString>> libraries{
+            {"A", kCompiler32}, {"B", kCompiler32}, {"W", kCompiler32}, {"R", kCompiler32},
+            {"M", kCompiler32}, {"C", kCompiler64}, {"G", kCompiler64}};
         for (const auto& [mark, compiler] : libraries)
             QCOMPARE(Built(compiler, {"-O2", "-shared", QString("-DMARK=\"%1\"").arg(mark), "-o",
                                       world->path("build/" + mark + ".dll"), sources + "/wsock32.c",
@@ -148,6 +179,9 @@ class TestWine : public QObject {
             QCOMPARE(
                 Built(compiler, {"-O2", "-o", world->path("build/" + probe), sources + "/probe.c"}),
                 QByteArray());
+        QCOMPARE(Built(kCompiler64, {"-O2", "-o", world->path("build/unix_names.exe"),
+                                     sources + "/unix_names.c"}),
+                 QByteArray());
         QCOMPARE(Built("nasm", {"-f", "bin", "-i", sources + "/", "-o",
                                 world->path("build/probe16.exe"), sources + "/probe16.asm"}),
                  QByteArray());
@@ -183,6 +217,8 @@ class TestWine : public QObject {
         world->install("probe64.exe", QFileInfo(world->g).path() + "/G64.EXE");
         LauncherSandbox::write(world->g.toStdString(), "@G64.EXE\r\n");
         world->install("probe32.exe", world->old);
+        world->install("probe32.exe", world->resume);
+        world->install("probe32.exe", world->muller);
         world->furnished = true;
     }
 
@@ -212,6 +248,8 @@ class TestWine : public QObject {
         world->web = prefix + "/drive_c/Apps/Web/web.exe";
         world->g = prefix + "/drive_c/Tools/G/G.CMD";
         world->old = world->path("copy/drive_c/OLD/OLD.EXE");
+        world->resume = prefix + "/drive_c/Programme/Résumé/RESUME.EXE";
+        world->muller = prefix + "/drive_c/Müller/APP.EXE";
         const std::string store = world->storeFolder();
         const auto stored = [&](const std::string& storeId, const QByteArray& winsock,
                                 const QByteArray& wsock32) {
@@ -227,6 +265,8 @@ class TestWine : public QObject {
         stored("006", world->library("B16"), {});
         stored("007", "winsock of Web", world->library("W"));
         stored("008", "winsock of G", world->library("G"));
+        stored("009", "winsock of R\xe9sum\xe9", world->library("R"));
+        stored("010", "winsock of M\xfcller", world->library("M"));
         // Web's entry is as the Windows 95 program wrote it, with its Windows paths.
         world->defaultConfig(
             {{"A", world->a, "C:\\A\\WINSOCK.DLL", "001", "C:\\A\\WSOCK32.DLL"},
@@ -237,7 +277,11 @@ class TestWine : public QObject {
              {"Two", world->two, "C:\\TWO\\WINSOCK.DLL", "006", ""},
              {"Web", "C:\\APPS\\WEB\\WEB.EXE", "C:\\WINSOCK\\WEB\\WINSOCK.DLL", "007",
               "C:\\WINSOCK\\WEB\\WSOCK32.DLL"},
-             {"G", world->g, "C:\\G\\WINSOCK.DLL", "008", "C:\\G\\WSOCK32.DLL"}});
+             {"G", world->g, "C:\\G\\WINSOCK.DLL", "008", "C:\\G\\WSOCK32.DLL"},
+             {"Müller", "C:\\MÜLLER\\APP.EXE", "C:\\M\\WINSOCK.DLL", "010", "C:\\M\\WSOCK32.DLL"}});
+        // Résumé's entry is in Windows-1252, as the Windows 95 program wrote it.
+        const std::string config = world->file("default.dat");
+        LauncherSandbox::write(config, LauncherSandbox::read(config) + kResumeRecord);
     }
 
     void cleanupTestCase() { world.reset(); }
@@ -374,6 +418,192 @@ class TestWine : public QObject {
         }
         QCOMPARE(ProbeResult(world->web), QByteArray("W"));
         QCOMPARE(LauncherSandbox::read(syswow64.toStdString()), world->library("W"));
+    }
+
+    // The old platform's names under Wine: Résumé's entry and command are in Windows-1252, and
+    // Wine installed it under its UTF-8 name; Müller's command differs from its folder's name
+    // in the case of a letter beyond ASCII. Each finds its entry, swaps its own pair into the
+    // folder its program sees, and starts it, which loads that library.
+    void nonAsciiWindowsPathReachesTheProgram_data() {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("Windows-1252 entry, Windows-1252 command")
+            << QByteArray("C:\\Programme\\R\xe9sum\xe9\\RESUME.EXE") << "R";
+        QTest::newRow("case beyond ASCII") << QString("C:\\MÜLLER\\APP.EXE").toUtf8() << "M";
+    }
+    void nonAsciiWindowsPathReachesTheProgram() {
+        QFETCH(QByteArray, command);
+        QFETCH(QString, mark);
+        QVERIFY(world && world->furnished);
+        const QString program = mark == "R" ? world->resume : world->muller;
+        const QString syswow64 = world->syswow64(world->prefix()) + "/wsock32.dll";
+        WineWorld::plant(syswow64, world->library("A"));
+        ForgetResult(program);
+        quillstart(command, world->prefix());
+        QCOMPARE(world->errors, QByteArray());
+        QCOMPARE(world->exitCode, 0);
+        QCOMPARE(ProbeResult(program), mark.toLatin1());
+        QCOMPARE(LauncherSandbox::read(syswow64.toStdString()), world->library(mark));
+    }
+
+    // A table of Windows paths in a folder of the prefix with mixed case, blanks, UTF-8 names,
+    // dots and links, each written in many ways (case, separators, trailing dots and blanks,
+    // "." and "..", the Win32 forms, Windows-1252 or UTF-8), is resolved by NativePath and by Wine
+    // itself (wine_get_unix_file_name, asked by unix_names.exe in one run). They agree on every
+    // row but those of the kinds of name that we leave as they are: letters that Wine's case
+    // table does not fold (it leaves out a letter whose upper case does not lower back to it,
+    // and all beyond U+FFFF), DOS device names, and the characters Windows refuses in a name.
+    void windowsPathsResolveAsWineResolvesThem() {
+        QVERIFY(world && world->furnished);
+        const QString diff = world->prefix() + "/drive_c/Diff/";
+        for (const char* file :
+             {"Mixed Case/File.Txt", "Mixed Case/UPPER.EXE", "Mixed Case/lower.dll",
+              "Mixed Case/Sub Folder/Deep.Bin", "With Blank /x.txt", " Lead/y.txt",
+              "Büro/Résumé.doc", "Büro/ZÜRICH MAIL/Mail.exe", "Ελλάδα/Αρχείο.txt", "Šœ€/Ÿ.txt",
+              "dots./x", "Trail", "Trail.", "a.b.c/v1.2.txt", "µ-Files/m.txt", "𐐨/d.txt"}) {
+            const QString target = diff + QString::fromUtf8(file);
+            QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+            LauncherSandbox::write(target.toStdString(), "file");
+        }
+        QVERIFY(QFile::link("Mixed Case", diff + "ToMixed"));
+        QVERIFY(QFile::link("Mixed Case/UPPER.EXE", diff + "ToFile.exe"));
+        QVERIFY(QFile::link("Nowhere/none", diff + "Dangling"));
+
+        // Each target's parts under Diff, with the kind of name it stands for, if one we leave.
+        const QList<QPair<QStringList, QString>> targets{
+            {{"Mixed Case", "File.Txt"}, {}},
+            {{"Mixed Case", "UPPER.EXE"}, {}},
+            {{"Mixed Case", "lower.dll"}, {}},
+            {{"Mixed Case", "Sub Folder", "Deep.Bin"}, {}},
+            {{"Mixed Case", "Sub Folder"}, {}},
+            {{"With Blank ", "x.txt"}, {}},
+            {{" Lead", "y.txt"}, {}},
+            {{"Büro", "Résumé.doc"}, {}},
+            {{"Büro", "ZÜRICH MAIL", "Mail.exe"}, {}},
+            {{"Ελλάδα", "Αρχείο.txt"}, {}},
+            {{"Šœ€", "Ÿ.txt"}, {}},
+            {{"dots.", "x"}, {}},
+            {{"Trail"}, {}},
+            {{"a.b.c", "v1.2.txt"}, {}},
+            {{"ToMixed", "UPPER.EXE"}, {}},
+            {{"ToFile.exe"}, {}},
+            {{"Dangling"}, {}},
+            {{"Mixed Case", "Missing.exe"}, {}},
+            {{"Nowhere", "x.exe"}, {}},
+            {{"ToFile.exe", "x"}, {}},
+            {{"Dangling", "x"}, {}},
+            {{"µ-Files", "m.txt"}, "a letter Wine does not fold"},
+            {{"𐐨", "d.txt"}, "a letter Wine does not fold"},
+            {{"Mixed Case", "NUL"}, "a DOS device name"},
+            {{"COM1.txt"}, "a DOS device name"},
+            {{"Mixed Case", "a*b"}, "a character Windows refuses"},
+            {{"what?.txt"}, "a character Windows refuses"},
+            {{"Mixed Case", "x<y|z"}, "a character Windows refuses"},
+        };
+        // The ways of writing a path's parts, as Windows programs and users write them.
+        const QList<std::function<QString(const QStringList&)>> writings{
+            [](const QStringList& p) { return "C:\\" + p.join('\\'); },
+            [](const QStringList& p) { return "c:/" + p.join('/'); },
+            [](const QStringList& p) { return "C:\\\\" + p.join("/\\"); },
+            [](const QStringList& p) { return "C:\\" + p.join('\\') + "."; },
+            [](const QStringList& p) { return "C:\\" + p.join('\\') + " . ."; },
+            [](const QStringList& p) { return "C:\\" + p.join(".\\") + "\\"; },
+            [](const QStringList& p) { return "C:\\" + p.join("..\\"); },
+            [](const QStringList& p) { return "C:\\" + p.join(" \\"); },
+            [](const QStringList& p) { return "C:\\.\\" + p.join("\\x\\..\\"); },
+            [](const QStringList& p) { return "C:\\" + p.join('\\') + "\\"; },
+            [](const QStringList& p) { return "C:\\" + p.first() + "\\...\\" + p.join('\\'); },
+            [](const QStringList& p) { return "\\\\?\\C:\\" + p.join('\\'); },
+            [](const QStringList& p) { return "\\\\?\\C:\\" + p.join('\\') + "."; },
+            [](const QStringList& p) { return "\\\\.\\C:/" + p.join('/') + ". "; },
+        };
+        // Windows-1252's bytes for the letters it has, from our own reading of it; Wine reads
+        // the bytes with its own table.
+        std::map<char32_t, char> windows1252;
+        for (int byte = 0; byte < 256; ++byte)
+            windows1252[QString::fromStdString(
+                            platform::Utf8OfWindows1252(std::string(1, static_cast<char>(byte))))
+                            .toUcs4()
+                            .first()] = static_cast<char>(byte);
+        const auto inWindows1252 = [&windows1252](const QString& text) {
+            QByteArray bytes;
+            for (const char32_t letter : text.toUcs4()) {
+                const auto found = windows1252.find(letter);
+                if (found == windows1252.end())
+                    return QByteArray();
+                bytes += found->second;
+            }
+            return bytes;
+        };
+
+        struct Row {
+            int codePage;
+            QByteArray path;
+            QString noted;
+        };
+        QList<Row> rows;
+        std::set<std::pair<int, QByteArray>> seen;
+        for (const auto& [parts, noted] : targets)
+            for (const QString& cased : {parts.join('\n'), parts.join('\n').toUpper(),
+                                         parts.join('\n').toLower(), Alternating(parts.join('\n'))})
+                for (const auto& writing : writings) {
+                    const QString path = writing(("Diff\n" + cased).split('\n'));
+                    for (const auto& [codePage, bytes] :
+                         {std::pair{65001, path.toUtf8()}, std::pair{1252, inWindows1252(path)}})
+                        if (!bytes.isEmpty() && seen.insert({codePage, bytes}).second)
+                            rows.append({codePage, bytes, noted});
+                }
+
+        const QString folder = world->path("differential");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(world->path("build/unix_names.exe"), folder + "/unix_names.exe"));
+        QByteArray table;
+        for (const Row& row : rows)
+            table += QByteArray::number(row.codePage) + '\t' + row.path + '\n';
+        LauncherSandbox::write((folder + "/paths.txt").toStdString(), table);
+        QByteArray output;
+        QCOMPARE(RunTool("wine", {"unix_names.exe"}, world->wineEnvironment(world->prefix()),
+                         &output, folder),
+                 0);
+        const QList<QByteArray> names =
+            LauncherSandbox::read((folder + "/names.txt").toStdString()).split('\n');
+        QCOMPARE(names.size(), rows.size() + 1);
+
+        // Wine names a drive's files through its dosdevices link, which NativePath follows.
+        const QByteArray drive =
+            QFileInfo(world->prefix() + "/drive_c").canonicalFilePath().toUtf8();
+        const ScopedVariable winePrefix("WINEPREFIX", world->prefix().toUtf8());
+        QStringList disagreements;
+        std::map<QString, std::pair<int, int>> notedRows; // kind: rows, of them disagreeing
+        for (qsizetype k = 0; k < rows.size(); ++k) {
+            QByteArray wine = names[k].startsWith('+') ? names[k].mid(1) : QByteArray();
+            const qsizetype link = wine.indexOf("/dosdevices/c:");
+            if (link >= 0)
+                wine = drive + wine.mid(link + qsizetype(strlen("/dosdevices/c:")));
+            const QByteArray ours =
+                QByteArray::fromStdString(platform::NativePath(rows[k].path.toStdString()));
+            const bool agree = ours == wine;
+            if (!rows[k].noted.isEmpty()) {
+                auto& [count, disagreeing] = notedRows[rows[k].noted];
+                ++count;
+                disagreeing += agree ? 0 : 1;
+            } else if (!agree) {
+                disagreements << QString("%1 (%2): Wine %3, ours %4")
+                                     .arg(QString::fromLatin1(
+                                         rows[k].path.toPercentEncoding(" \\/:.?")))
+                                     .arg(rows[k].codePage)
+                                     .arg(QString::fromUtf8(wine), QString::fromUtf8(ours));
+            }
+        }
+        qInfo("%lld rows, %lld of them of the kinds we leave", static_cast<long long>(rows.size()),
+              static_cast<long long>(std::accumulate(
+                  notedRows.begin(), notedRows.end(), 0,
+                  [](int sum, const auto& kind) { return sum + kind.second.first; })));
+        for (const auto& [kind, counts] : notedRows)
+            qInfo("%s: %d rows, %d disagree", qPrintable(kind), counts.first, counts.second);
+        if (!disagreements.isEmpty())
+            QFAIL(qPrintable(QString::number(disagreements.size()) + " rows disagree:\n" +
+                             disagreements.mid(0, 40).join('\n')));
     }
 
     // A batch file cannot tell its bitness; G's starts a 64-bit program, and its stored

@@ -41,6 +41,8 @@ class TestWindowsPath : public QObject {
             << QByteArray("C:\\tools\\web\\New.dll") << c + "TOOLS/web/New.dll";
         QTest::newRow("a missing folder names nothing after it")
             << QByteArray("C:\\TOOLS\\NEW\\web\\SETUP.EXE") << "-";
+        QTest::newRow("a link that leads nowhere, passed as a missing file")
+            << QByteArray("C:\\Gone\\x") << c + "Gone/x";
         QTest::newRow("a file is no folder") << QByteArray("C:\\TOOLS\\web\\WEB.EXE\\x") << "-";
 
         QTest::newRow("Windows-1252 parts") << QByteArray("C:\\Programme\\R\xe9sum\xe9\\RESUME.EXE")
@@ -135,6 +137,7 @@ class TestWindowsPath : public QObject {
         QVERIFY(QFile::link("../drive_c", prefix + "/dosdevices/c:"));
         QVERIFY(QFile::link(sandbox.path("elsewhere"), prefix + "/dosdevices/d:"));
         QVERIFY(QFile::link(sandbox.path("gone"), prefix + "/dosdevices/e:"));
+        QVERIFY(QFile::link("nowhere", prefix + "/drive_c/Gone"));
         const ScopedVariable winePrefix("WINEPREFIX", prefix.toUtf8());
         const std::string expected = native == "="   ? path.toStdString()
                                      : native == "-" ? std::string()
