@@ -140,8 +140,9 @@ class TestWine : public QObject {
         // batch file that starts a 64-bit program, and the old program lies in a copy of the
         // prefix that lacks 32-bit support. Résumé and Müller are 32-bit programs installed under
         // UTF-8 names and registered with Windows paths, Résumé's in Windows-1252 and Müller's
-        // in other case.
-        QString a, b, c, one, two, web, g, old, resume, muller;
+        // in other case. The medium's program is a 32-bit one whose stored copies came on an 8.3
+        // medium, their names in capitals.
+        QString a, b, c, one, two, web, g, old, resume, muller, medium;
         bool furnished = false;
     };
     std::unique_ptr<WineWorld> world;
@@ -219,6 +220,7 @@ class TestWine : public QObject {
         world->install("probe32.exe", world->old);
         world->install("probe32.exe", world->resume);
         world->install("probe32.exe", world->muller);
+        world->install("probe32.exe", world->medium);
         world->furnished = true;
     }
 
@@ -250,6 +252,7 @@ class TestWine : public QObject {
         world->old = world->path("copy/drive_c/OLD/OLD.EXE");
         world->resume = prefix + "/drive_c/Programme/Résumé/RESUME.EXE";
         world->muller = prefix + "/drive_c/Müller/APP.EXE";
+        world->medium = prefix + "/drive_c/MEDIUM/MEDIUM.EXE";
         const std::string store = world->storeFolder();
         const auto stored = [&](const std::string& storeId, const QByteArray& winsock,
                                 const QByteArray& wsock32) {
@@ -267,6 +270,8 @@ class TestWine : public QObject {
         stored("008", "winsock of G", world->library("G"));
         stored("009", "winsock of R\xe9sum\xe9", world->library("R"));
         stored("010", "winsock of M\xfcller", world->library("M"));
+        LauncherSandbox::write(store + "/WINSOCK.011", "winsock of the medium");
+        LauncherSandbox::write(store + "/WSOCK32.011", world->library("B"));
         // Web's entry is as the Windows 95 program wrote it, with its Windows paths.
         world->defaultConfig(
             {{"A", world->a, "C:\\A\\WINSOCK.DLL", "001", "C:\\A\\WSOCK32.DLL"},
@@ -278,7 +283,8 @@ class TestWine : public QObject {
              {"Web", "C:\\APPS\\WEB\\WEB.EXE", "C:\\WINSOCK\\WEB\\WINSOCK.DLL", "007",
               "C:\\WINSOCK\\WEB\\WSOCK32.DLL"},
              {"G", world->g, "C:\\G\\WINSOCK.DLL", "008", "C:\\G\\WSOCK32.DLL"},
-             {"Müller", "C:\\MÜLLER\\APP.EXE", "C:\\M\\WINSOCK.DLL", "010", "C:\\M\\WSOCK32.DLL"}});
+             {"Müller", "C:\\MÜLLER\\APP.EXE", "C:\\M\\WINSOCK.DLL", "010", "C:\\M\\WSOCK32.DLL"},
+             {"Medium", world->medium, "A:\\WINSOCK.DLL", "011", "A:\\WSOCK32.DLL"}});
         // Résumé's entry is in Windows-1252, as the Windows 95 program wrote it.
         const std::string config = world->file("default.dat");
         LauncherSandbox::write(config, LauncherSandbox::read(config) + kResumeRecord);
@@ -332,6 +338,22 @@ class TestWine : public QObject {
         QVERIFY(!QFile::exists(syswow64 + "/Winsock.dll"));
         QVERIFY(!QFile::exists(syswow64 + "/Wsock32.dll"));
         QCOMPARE(LauncherSandbox::read(system32.toStdString()), before64);
+    }
+
+    // A store brought over on an 8.3 medium names its copies in capitals (WINSOCK.011,
+    // WSOCK32.011): the swap finds them as the old platform did, whatever their case, and the
+    // program loads the stored library, not the one the folder held before.
+    void storedCopiesInCapitalsAreTheOnesLoaded() {
+        QVERIFY(world && world->furnished);
+        const QString syswow64 = world->syswow64(world->prefix());
+        WineWorld::plant(syswow64 + "/wsock32.dll", world->library("A"));
+        ForgetResult(world->medium);
+        quillstart({world->medium});
+        QCOMPARE(world->errors, QByteArray());
+        QCOMPARE(world->exitCode, 0);
+        QCOMPARE(ProbeResult(world->medium), QByteArray("B"));
+        QCOMPARE(LauncherSandbox::read((syswow64 + "/winsock.dll").toStdString()),
+                 QByteArray("winsock of the medium"));
     }
 
     // C runs in $WINEPREFIX's prefix: its library goes to system32, and the 32-bit programs'
