@@ -25,12 +25,4 @@ bool IsUtf8(std::string_view text);
 // read them.
 std::string Utf8OfWindows1252(std::string_view text);
 
-// Whether the text is well-formed UTF-8.
-bool IsUtf8(std::string_view text);
-
-// The text's letters as Windows-1252 reads its bytes, spelt in UTF-8. The five bytes the code
-// page leaves unassigned read as the control characters of the same number, as Windows and Wine
-// read them.
-std::string Utf8OfWindows1252(std::string_view text);
-
 } // namespace platform
