@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "files.h"
+#include "upper_case.h"
 #include "user_dirs.h"
 
 #include <cerrno>
@@ -57,38 +58,6 @@ bool LeadsOutside(const std::string& segment) {
 bool IsControl(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7f;
-}
-
-// The well-formed UTF-8 of Unicode's table 3-7: no overlong form, no surrogate, nothing past
-// U+10FFFF. The lead byte gives the length and the range of the byte after it.
-bool IsUtf8(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t length = 1;
-        unsigned char low = 0x80, high = 0xbf;
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            length = 2;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            length = 3;
-            low = lead == 0xe0 ? 0xa0 : low;
-            high = lead == 0xed ? 0x9f : high;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            length = 4;
-            low = lead == 0xf0 ? 0x90 : low;
-            high = lead == 0xf4 ? 0x8f : high;
-        } else if (lead >= 0x80) {
-            return false;
-        }
-        if (text.size() - i < length)
-            return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xbf))
-                return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 // A desktop entry holds UTF-8 text only; its escapes carry a tab or a line break, but no other
