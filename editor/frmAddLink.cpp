@@ -57,6 +57,19 @@ std::string CreateLink(std::string target, std::string arguments, std::string na
     return "No";
 }
 
+std::string LinkQuillstart(const std::string& command, const std::string& name,
+                           const std::string& folder) {
+    // A desktop entry holds UTF-8 alone: a command kept in Windows-1252 is given in its UTF-8
+    // spelling, which Quillstart takes for the same command.
+    const std::string arguments = IsUtf8(command) ? command : Utf8OfWindows1252(command);
+    // The program starts in the prefix its command was resolved in here, whatever WINEPREFIX
+    // the desktop later starts the entry with.
+    std::vector<std::string> environment;
+    if (const std::string prefix = PlaceOf(command).Prefix(); !prefix.empty())
+        environment.push_back("WINEPREFIX=" + prefix);
+    return CreateLink(ProgramFile("Quillstart"), arguments, name, folder, environment);
+}
+
 frmAddLink::frmAddLink(const QLineEdit& txtCommand, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -129,17 +142,7 @@ void frmAddLink::BuildControls() {
 void frmAddLink::cmdAdd_Click() {
     const std::string name = Ansi(txtName->text());
     const std::string folder = LinkFolder(cmbWhere->currentIndex(), Ansi(txtGroups->text()));
-    // A desktop entry holds UTF-8 alone: a command kept in Windows-1252 is given in its UTF-8
-    // spelling, which Quillstart takes for the same command.
-    const std::string command = AnsiText(command_);
-    const std::string arguments = IsUtf8(command) ? command : Utf8OfWindows1252(command);
-    const std::string target = ProgramFile("Quillstart");
-    // The program starts in the prefix its command was resolved in here, whatever WINEPREFIX
-    // the desktop later starts the entry with.
-    std::vector<std::string> environment;
-    if (const std::string prefix = PlaceOf(command).Prefix(); !prefix.empty())
-        environment.push_back("WINEPREFIX=" + prefix);
-    if (CreateLink(target, arguments, name, folder, environment) == "No") {
+    if (LinkQuillstart(AnsiText(command_), name, folder) == "No") {
         SetMousePointer(vbDefault);
         return;
     }

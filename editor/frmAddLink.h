@@ -26,6 +26,11 @@ void ReplaceQuotes(std::string& text);
 std::string CreateLink(std::string target, std::string arguments, std::string name,
                        std::string folder, const std::vector<std::string>& environment = {});
 
+// The shortcut to an application's command through Quillstart beside Quilldesk, which starts
+// the command in the Wine prefix it is resolved in now (CreateLink): "Yes" or "No".
+std::string LinkQuillstart(const std::string& command, const std::string& name,
+                           const std::string& folder);
+
 // The shortcut dialog: where a shortcut that starts the application through Quillstart goes and
 // what it is called. It reads the application dialog's command box when Add is pressed.
 class frmAddLink : public QDialog {

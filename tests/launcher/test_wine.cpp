@@ -5,6 +5,7 @@
 // small program of ours, also tells where each of a table of Windows paths leads, to compare with
 // our own reading of them.
 
+#include "editor/frmAddLink.h"
 #include "launcher_sandbox.h"
 #include "platform/upper_case.h"
 #include "platform/wine/windows_path.h"
@@ -89,7 +90,7 @@ class TestWine : public QObject {
     // always stopped before its prefix is removed, or it would hold the removed folder open.
     struct WineWorld : LauncherSandbox {
         ~WineWorld() {
-            for (const QString& made : {prefix(), path("copy")})
+            for (const QString& made : {prefix(), path("copy"), path("second")})
                 if (QFileInfo::exists(made + "/system.reg"))
                     RunTool("wineserver", {"-k"}, wineEnvironment(made));
         }
@@ -141,8 +142,9 @@ class TestWine : public QObject {
         // prefix that lacks 32-bit support. Résumé and Müller are 32-bit programs installed under
         // UTF-8 names and registered with Windows paths, Résumé's in Windows-1252 and Müller's
         // in other case. The medium's program is a 32-bit one whose stored copies came on an 8.3
-        // medium, their names in capitals.
-        QString a, b, c, one, two, web, g, old, resume, muller, medium;
+        // medium, their names in capitals. News, a 64-bit program registered with its Windows
+        // path, lies in a second whole prefix.
+        QString a, b, c, one, two, web, g, old, resume, muller, medium, news;
         bool furnished = false;
     };
     std::unique_ptr<WineWorld> world;
@@ -169,7 +171,7 @@ class TestWine : public QObject {
         QVERIFY(QDir().mkpath(world->path("build")));
         const QList<QPair<QString, QString>> libraries{
             {"A", kCompiler32}, {"B", kCompiler32}, {"W", kCompiler32}, {"R", kCompiler32},
-            {"M", kCompiler32}, {"C", kCompiler64}, {"G", kCompiler64}};
+            {"M", kCompiler32}, {"C", kCompiler64}, {"G", kCompiler64}, {"N", kCompiler64}};
         for (const auto& [mark, compiler] : libraries)
             QCOMPARE(Built(compiler, {"-O2", "-shared", QString("-DMARK=\"%1\"").arg(mark), "-o",
                                       world->path("build/" + mark + ".dll"), sources + "/wsock32.c",
@@ -209,6 +211,15 @@ class TestWine : public QObject {
             RunTool("cp", {"-al", prefix, copy}, QProcessEnvironment::systemEnvironment(), &output),
             0);
         QVERIFY(QFile::remove(world->syswow64(copy) + "/kernel32.dll"));
+        // The second prefix is whole; its registry, which Wine writes, is its own.
+        const QString second = world->path("second");
+        QCOMPARE(RunTool("cp", {"-al", prefix, second}, QProcessEnvironment::systemEnvironment(),
+                         &output),
+                 0);
+        for (const QString registry : {"system.reg", "user.reg", "userdef.reg"})
+            QCOMPARE(RunTool("cp", {"--remove-destination", prefix + "/" + registry, second},
+                             QProcessEnvironment::systemEnvironment(), &output),
+                     0);
 
         world->install("probe32.exe", world->a);
         world->install("probe32.exe", world->b);
@@ -218,6 +229,7 @@ class TestWine : public QObject {
         world->install("probe64.exe", QFileInfo(world->g).path() + "/G64.EXE");
         LauncherSandbox::write(world->g.toStdString(), "@G64.EXE\r\n");
         world->install("probe32.exe", world->old);
+        world->install("probe64.exe", world->news);
         world->install("probe32.exe", world->resume);
         world->install("probe32.exe", world->muller);
         world->install("probe32.exe", world->medium);
@@ -250,6 +262,7 @@ class TestWine : public QObject {
         world->web = prefix + "/drive_c/Apps/Web/web.exe";
         world->g = prefix + "/drive_c/Tools/G/G.CMD";
         world->old = world->path("copy/drive_c/OLD/OLD.EXE");
+        world->news = world->path("second/drive_c/News/News.exe");
         world->resume = prefix + "/drive_c/Programme/Résumé/RESUME.EXE";
         world->muller = prefix + "/drive_c/Müller/APP.EXE";
         world->medium = prefix + "/drive_c/MEDIUM/MEDIUM.EXE";
@@ -272,6 +285,7 @@ class TestWine : public QObject {
         stored("010", "winsock of M\xfcller", world->library("M"));
         LauncherSandbox::write(store + "/WINSOCK.011", "winsock of the medium");
         LauncherSandbox::write(store + "/WSOCK32.011", world->library("B"));
+        stored("012", "winsock of News", world->library("N"));
         // Web's entry is as the Windows 95 program wrote it, with its Windows paths.
         world->defaultConfig(
             {{"A", world->a, "C:\\A\\WINSOCK.DLL", "001", "C:\\A\\WSOCK32.DLL"},
@@ -284,7 +298,8 @@ class TestWine : public QObject {
               "C:\\WINSOCK\\WEB\\WSOCK32.DLL"},
              {"G", world->g, "C:\\G\\WINSOCK.DLL", "008", "C:\\G\\WSOCK32.DLL"},
              {"Müller", "C:\\MÜLLER\\APP.EXE", "C:\\M\\WINSOCK.DLL", "010", "C:\\M\\WSOCK32.DLL"},
-             {"Medium", world->medium, "A:\\WINSOCK.DLL", "011", "A:\\WSOCK32.DLL"}});
+             {"Medium", world->medium, "A:\\WINSOCK.DLL", "011", "A:\\WSOCK32.DLL"},
+             {"News", "C:\\NEWS\\NEWS.EXE", "C:\\N\\WINSOCK.DLL", "012", "C:\\N\\WSOCK32.DLL"}});
         // Résumé's entry is in Windows-1252, as the Windows 95 program wrote it.
         const std::string config = world->file("default.dat");
         LauncherSandbox::write(config, LauncherSandbox::read(config) + kResumeRecord);
@@ -451,6 +466,8 @@ class TestWine : public QObject {
         QTest::addColumn<QString>("mark");
         QTest::newRow("Windows-1252 entry, Windows-1252 command")
             << QByteArray("C:\\Programme\\R\xe9sum\xe9\\RESUME.EXE") << "R";
+        QTest::newRow("Windows-1252 entry, UTF-8 command")
+            << QString("C:\\Programme\\Résumé\\RESUME.EXE").toUtf8() << "R";
         QTest::newRow("case beyond ASCII") << QString("C:\\MÜLLER\\APP.EXE").toUtf8() << "M";
     }
     void nonAsciiWindowsPathReachesTheProgram() {
@@ -626,6 +643,35 @@ class TestWine : public QObject {
         if (!disagreements.isEmpty())
             QFAIL(qPrintable(QString::number(disagreements.size()) + " rows disagree:\n" +
                              disagreements.mid(0, 40).join('\n')));
+    }
+
+    // Quilldesk ran with WINEPREFIX naming the second prefix, where News's Windows path resolves,
+    // and made its shortcut there. Started from the menu by the desktop's launcher, whose
+    // WINEPREFIX is unset (so ~/.wine, where the path names nothing), the shortcut starts News
+    // there: its 64-bit library goes to that prefix's system32, and News loads it.
+    void shortcutStartsItsProgramInThePrefixItWasMadeIn() {
+        QVERIFY(world && world->furnished);
+        const QString second = world->path("second");
+        const QString system32 = world->system32(second) + "/wsock32.dll";
+        WineWorld::plant(system32, world->library("C"));
+        QVERIFY(QDir().mkpath(world->path("data/applications")));
+        qputenv("XDG_DATA_HOME", world->path("data").toLocal8Bit());
+        qputenv("WINEPREFIX", second.toLocal8Bit());
+        const std::string made = editor::LinkQuillstart("C:\\NEWS\\NEWS.EXE", "News", "");
+        qunsetenv("WINEPREFIX");
+        QCOMPARE(made, std::string("Yes"));
+
+        ForgetResult(world->news);
+        QProcessEnvironment environment = world->wineEnvironment(world->prefix());
+        environment.remove("WINEPREFIX");
+        environment.insert("XDG_CONFIG_HOME", world->path("config"));
+        QByteArray output;
+        QCOMPARE(RunTool("gio", {"launch", world->path("data/applications/News.desktop")},
+                         environment, &output),
+                 0);
+        QCOMPARE(output, QByteArray());
+        QCOMPARE(ProbeResult(world->news), QByteArray("N"));
+        QCOMPARE(LauncherSandbox::read(system32.toStdString()), world->library("N"));
     }
 
     // A batch file cannot tell its bitness; G's starts a 64-bit program, and its stored
