@@ -227,7 +227,7 @@ def main():
         write_png(os.path.join(HERE, f"toolbar_{key}.png"), draw())
     splash_logo(os.path.join(HERE, "splash.png"))
     maker_logo(os.path.join(HERE, "fennick.png"))
-    for size in (32, 48):
+    for size in (32, 48, 128, 256):
         program_icon(os.path.join(HERE, f"quilldesk_{size}.png"), size)
 
 

@@ -2,6 +2,8 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/user_dirs.h"
 #include "platform/wine/system_folder.h"
 #include "platform/wine/wine_start.h"
 
@@ -108,6 +110,15 @@ WinePlace PlaceTold(WinePlace place, ProgramKind winsock, ProgramKind wsock32) {
     return place;
 }
 
+// The user may write the programs' folder, and it is not a system-wide install's, which is every
+// user's: there a store beside the programs would be root's alone, outliving the package.
+bool StoreBesidePrograms(const std::string& programs) {
+    struct stat info {};
+    if (::stat(programs.c_str(), &info) != 0 || ::access(programs.c_str(), W_OK) != 0)
+        return false;
+    return info.st_uid != 0 || !IsInstalledLayout();
+}
+
 // Without a store folder no stored copy has a path: every operation on it then fails.
 std::string StoreFile(const std::string& name) {
     const std::string folder = StoreFolder();
@@ -152,7 +163,13 @@ bool IsValidStoreId(const std::string& storeId) {
 }
 
 std::string StoreFolder() {
-    return ProgramFile("Winsock");
+    const std::string programs = ProgramFolder();
+    if (programs.empty())
+        return {};
+    if (StoreBesidePrograms(programs))
+        return programs + kNativeSeparator + "Winsock";
+    const std::string data = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? data : data + "/quillet/Winsock";
 }
 
 std::string StoredWinsockPath(const std::string& storeId) {
@@ -176,9 +193,21 @@ CopySource CopySource::StoredWsock32(const std::string& storeId) {
 }
 
 int EnsureStoreFolder() {
-    if (FolderExists(StoreFolder()))
-        return ErrNone;
-    return MkDir(StoreFolder());
+    const std::string folder = StoreFolder();
+    if (!FolderExists(folder))
+        if (const int error = MakeOwnFolder(folder); error != ErrNone)
+            return error;
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? ErrNone : ErrPathFileAccess;
+}
+
+std::string StoreUnavailableText(int error) {
+    const std::string folder = StoreFolder();
+    const std::string where =
+        folder.empty() ? "The winsock store has no folder: the programs' folder may not be "
+                         "written, and neither XDG_DATA_HOME nor HOME names a folder of yours."
+                       : "The winsock store, the folder" + std::string(vbCrLf) + folder + vbCrLf +
+                             "cannot take the copies of the applications' libraries.";
+    return where + vbCrLf + vbCrLf + ErrorDescription(error);
 }
 
 std::string AllocateStoreId(const std::vector<std::string>& named) {

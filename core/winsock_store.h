@@ -20,8 +20,12 @@ std::string GetSystemDir(const platform::WinePlace& place);
 // Three decimal digits, "001" to "999": the only texts that may name stored copies.
 bool IsValidStoreId(const std::string& storeId);
 
-// The winsock store: the folder "Winsock" in the program folder. When the program folder is
-// unknown these are empty texts, and every store operation fails.
+// The winsock store, one rule for both programs. It is the folder "Winsock" beside the programs
+// where the user may write their folder: a build folder, a user's own install, an older install.
+// Elsewhere, and in a system-wide install (the installed layout in a folder of root's, where root
+// too keeps its own), each user has a store of her own, $XDG_DATA_HOME/quillet/Winsock, which no
+// other user may read or fill. When neither folder can be told these are empty texts, and every
+// store operation fails.
 std::string StoreFolder();
 // A stored copy's path: "Winsock.NNN" or "Wsock32.NNN" in that spelling when the store holds it,
 // else in the first spelling that differs only in case ("WINSOCK.002", as a store brought over
@@ -43,7 +47,11 @@ struct CopySource {
 };
 
 // Each returns 0 or a numbered error (platform/errors.h).
+// Makes the store's folder when it is missing (mode 0700, and its missing parents too), and tells
+// whether the user may put copies into it: error 75 when not.
 [[nodiscard]] int EnsureStoreFolder();
+// What the person is told when the store cannot take copies: its folder and the error.
+std::string StoreUnavailableText(int error);
 // The lowest free StoreId that is not among those named, or empty text when all 999 are taken. A
 // number that a record still names is not free either, even when its copies have gone.
 std::string AllocateStoreId(const std::vector<std::string>& named = {});

@@ -1,5 +1,6 @@
 #include "frmAddWinsock.h"
 
+#include "core/winsock_store.h"
 #include "field_box.h"
 #include "frmAddLink.h"
 #include "manager/config_table.h"
@@ -294,6 +295,17 @@ void frmAddWinsock::CheckWsock32File() {
     txtWsock32->clear();
 }
 
+// Asked before the shortcut is offered, so that an application that cannot be saved gets none.
+bool frmAddWinsock::StoreTakesCopies() {
+    const int error = core::EnsureStoreFolder();
+    if (error == ErrNone)
+        return true;
+    TellNotSaved("The winsock files cannot be copied into the store, so the application was not "
+                 "saved and no shortcut was made." +
+                 std::string(vbCrLf) + vbCrLf + core::StoreUnavailableText(error));
+    return false;
+}
+
 // The entry being edited: the row the opener gives for it, or -1 when it has gone. Two entries
 // may share a StoreId, so the StoreId alone does not tell which one is edited.
 int frmAddWinsock::EntryIndex() const {
@@ -358,6 +370,8 @@ void frmAddWinsock::cmdSave_Click() {
     if (!StillBound(index) || !WinsockFileExists())
         return;
     CheckWsock32File();
+    if (!StoreTakesCopies())
+        return;
     if (IsAddMode()) {
         frmAddLink link(*txtCommand, &manager::BoundShell()->Window());
         // The person answers the shortcut question with the default pointer.

@@ -90,6 +90,7 @@ class frmAddWinsock : public QWidget {
     bool IsAddMode() const;
     bool WinsockFileExists();
     void CheckWsock32File();
+    bool StoreTakesCopies();
     int EntryIndex() const;
     bool StillBound(int& index);
     bool StoreFiles(int index, std::string& storeId);

@@ -2,7 +2,8 @@
 
 namespace helpviewer {
 
-// The window program beside QilHelp, which QilHelp becomes when no viewer serves the session.
+// The window program of QilHelp (a helper program, platform::HelperProgram), which QilHelp becomes
+// when no viewer serves the session.
 inline constexpr const char* kHelpWindowProgram = "qilhelpwindow";
 
 } // namespace helpviewer

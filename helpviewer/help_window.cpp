@@ -156,7 +156,7 @@ void HelpWindow::ForceFile(const QString& path) {
         ShowPage(Paragraphs(
             {QStringLiteral("Quillet Help cannot show the help file"), path,
              QStringLiteral("because %1.").arg(read.error),
-             QStringLiteral("The help file QIL.HLP belongs beside the Quillet "
+             QStringLiteral("The help file QIL.HLP belongs with the Quillet "
                             "programs; installing Quillet again puts a whole one there.")}));
         return;
     }

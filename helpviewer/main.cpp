@@ -1,9 +1,9 @@
 // QilHelp, the help viewer of both programs: one for the user's session.
 //   QilHelp --serve    started by a help request; waits for the programs' calls
-//   QilHelp [FILE]     opened by hand: the file's contents (QIL.HLP beside the programs)
+//   QilHelp [FILE]     opened by hand: the file's contents (the programs' QIL.HLP)
 //
 // It links no Qt, so that a file opened by hand while a viewer runs reaches that viewer before
-// anything is loaded or built. Otherwise it becomes the window program beside it, in the same
+// anything is loaded or built. Otherwise it becomes its window program, in the same
 // process, so that a caller that started it still watches the viewer.
 
 #include "helpviewer/help_program.h"
@@ -20,6 +20,13 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "Usage: QilHelp [FILE]\n"
+    "       QilHelp --help\n"
+    "Quillet's help viewer, one for the user's session. It shows the contents of FILE, a\n"
+    "Quillet help file (the programs' own QIL.HLP when none is given), in the viewer that\n"
+    "runs already, or else in a window of its own. It ends with status 0, or 1 when its\n"
+    "window program cannot be started.\n";
 constexpr int kConnectWaitMs = 1000;
 constexpr int kReplyWaitMs = 10000;
 
@@ -49,11 +56,15 @@ bool HandOver(const std::string& helpFile) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     const bool serving = argc > 1 && std::strcmp(argv[1], "--serve") == 0;
     if (!serving &&
-        HandOver(argc > 1 ? Absolute(argv[1]) : platform::ProgramFile(platform::kHelpFile)))
+        HandOver(argc > 1 ? Absolute(argv[1]) : platform::DataFile(platform::kHelpFile)))
         return 0;
-    const std::string window = platform::ProgramFile(helpviewer::kHelpWindowProgram);
+    const std::string window = platform::HelperProgram(helpviewer::kHelpWindowProgram);
     ::execv(window.c_str(), argv);
     std::fprintf(stderr, "QilHelp: %s cannot be started: %s\n", window.c_str(),
                  std::strerror(errno));

@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QApplication::arguments().mid(1);
     const bool serving = arguments.value(0) == QLatin1String("--serve");
     const std::string helpFile = serving || arguments.isEmpty()
-                                     ? platform::ProgramFile(platform::kHelpFile)
+                                     ? platform::DataFile(platform::kHelpFile)
                                      : Ansi(arguments.first());
 
     HelpWindow window;

@@ -19,7 +19,7 @@ namespace {
 // when the program is missing, could not show the window or died. What Qt says about a display
 // it cannot reach is not for the user: the program's output goes nowhere.
 int RunMessageProgram(const platform::Message& message) {
-    const std::string program = platform::ProgramFile(platform::kMsgBoxProgram);
+    const std::string program = platform::HelperProgram(platform::kMsgBoxProgram);
     const std::string style = std::to_string(message.style);
     const std::string helpContext = std::to_string(message.helpContext);
     const char* const argv[] = {program.c_str(), message.title.c_str(),    message.text.c_str(),

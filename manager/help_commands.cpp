@@ -11,7 +11,7 @@ using namespace platform;
 using namespace platform::gui;
 
 std::string HelpFilePath() {
-    return ProgramFile(kHelpFile);
+    return DataFile(kHelpFile);
 }
 
 void HelpRequest(int command, const std::string& key, int context) {

@@ -4,7 +4,7 @@
 
 namespace manager {
 
-// Quilldesk's help file: QIL.HLP beside the programs.
+// Quilldesk's help file: QIL.HLP among the programs' data (platform::DataFile).
 std::string HelpFilePath();
 
 // Shows the help file in the help viewer: forces the file, then hands on the caller's own

@@ -521,6 +521,18 @@ int MkDir(const std::string& path) {
     return ErrNone;
 }
 
+int MakeOwnFolder(const std::string& folder) {
+    if (folder.empty() || folder.front() != '/')
+        return ErrPathNotFound;
+    for (std::string::size_type cut = folder.find('/', 1);; cut = folder.find('/', cut + 1)) {
+        const std::string part = folder.substr(0, cut);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return ErrorFromErrno(errno);
+        if (cut == std::string::npos)
+            return FolderExists(folder) ? ErrNone : ErrPathNotFound;
+    }
+}
+
 namespace {
 
 enum class LockWait { Held, RanOut, Unlockable };
@@ -629,6 +641,36 @@ void OverrideProgramFolder(const std::optional<std::string>& folder) {
 std::string ProgramFile(const std::string& name) {
     const std::string folder = ProgramFolder();
     return folder.empty() ? folder : folder + kNativeSeparator + name;
+}
+
+namespace {
+
+// The folder above the programs' own, where the installed layout's folders stand.
+std::string InstallPrefix() {
+    const std::string folder = ProgramFolder();
+    return folder.empty() ? folder : FolderOf(folder);
+}
+
+std::string LayoutFile(const char* installedFolder, const std::string& name) {
+    if (!IsInstalledLayout())
+        return ProgramFile(name);
+    const std::string prefix = InstallPrefix();
+    return (prefix == "/" ? "" : prefix) + installedFolder + kNativeSeparator + name;
+}
+
+} // namespace
+
+bool IsInstalledLayout() {
+    const std::string prefix = InstallPrefix();
+    return !prefix.empty() && FolderExists((prefix == "/" ? "" : prefix) + "/libexec/quillet");
+}
+
+std::string HelperProgram(const std::string& name) {
+    return LayoutFile("/libexec/quillet", name);
+}
+
+std::string DataFile(const std::string& name) {
+    return LayoutFile("/share/quillet", name);
 }
 
 } // namespace platform

@@ -73,6 +73,9 @@ bool SameContents(const std::string& a, const std::string& b);
 // The same for a file already open, read from its start whatever its offset.
 bool SameContents(const Descriptor& a, const std::string& b);
 [[nodiscard]] int MkDir(const std::string& path);
+// Makes the folder, and each missing folder above it, for its owner alone (mode 0700); a folder
+// that is there already is left as it is. 0, or the numbered error of the first that failed.
+[[nodiscard]] int MakeOwnFolder(const std::string& folder);
 [[nodiscard]] int ChDir(const std::string& path);
 // ReadOnly clears every write permission bit; anything else gives the owner write permission back.
 // A symbolic link is not followed, and has no attributes of its own to set: error 75.
@@ -110,6 +113,14 @@ std::string ProgramFile(const std::string& name);
 // Tests stand in for an executable placed elsewhere, or for one whose folder is unknown (empty
 // text); nothing goes back to the real folder.
 void OverrideProgramFolder(const std::optional<std::string>& folder);
+
+// The programs' own files. In a build folder, and in an install that keeps everything together,
+// they stand beside the programs. In the installed layout PREFIX/bin holds only the commands, the
+// helper programs stand in PREFIX/libexec/quillet and the data in PREFIX/share/quillet; the
+// programs tell that layout by the helpers' folder. Empty text when the program folder is unknown.
+bool IsInstalledLayout();
+std::string HelperProgram(const std::string& name);
+std::string DataFile(const std::string& name);
 
 // True for both '\' and '/'.
 inline bool IsPathSeparator(char c) {

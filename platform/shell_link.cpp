@@ -5,8 +5,6 @@
 #include "upper_case.h"
 #include "user_dirs.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <vector>
 
 #include <sys/stat.h>
@@ -15,24 +13,8 @@ namespace platform {
 
 namespace {
 
-// Quillet's icon is kept beside its programs.
+// Quillet's icon is kept with its data (DataFile).
 constexpr const char* kIconFile = "quilldesk.png";
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-// The folder an XDG variable names when it holds an absolute path, else the default under home.
-std::string XdgFolder(const char* variable, const std::string& underHome) {
-    const std::string named = Environment(variable);
-    if (!named.empty() && named.front() == '/')
-        return named;
-    const std::string home = Environment("HOME");
-    if (home.empty() || home.front() != '/')
-        return {};
-    return home + kNativeSeparator + underHome;
-}
 
 std::vector<std::string> PathSegments(const std::string& path) {
     std::vector<std::string> segments;
@@ -106,13 +88,6 @@ std::string EntryValue(const std::string& text) {
     return value;
 }
 
-std::string FolderPart(const std::string& path) {
-    std::string::size_type cut = path.size();
-    while (cut > 0 && !IsPathSeparator(path[cut - 1]))
-        --cut;
-    return cut > 1 ? path.substr(0, cut - 1) : path.substr(0, cut);
-}
-
 // Where a shortcut goes: the menu's programs folder or the desktop folder, and the folder that
 // its groups name inside it; empty folders when it names none.
 struct Place {
@@ -130,7 +105,7 @@ Place ShortcutPlace(const std::string& folder) {
         place.base = UserDir("DESKTOP", "Desktop");
         segments.erase(segments.begin(), segments.begin() + 3);
     } else {
-        place.base = XdgFolder("XDG_DATA_HOME", ".local/share");
+        place.base = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
         if (!place.base.empty())
             place.base += "/applications";
     }
@@ -143,18 +118,6 @@ Place ShortcutPlace(const std::string& folder) {
         place.folder += kNativeSeparator + segment;
     }
     return place;
-}
-
-// A writer makes a missing XDG base folder, and each missing folder above it, for its owner
-// alone.
-bool MakeBaseFolder(const std::string& folder) {
-    for (std::string::size_type cut = folder.find('/', 1);; cut = folder.find('/', cut + 1)) {
-        const std::string part = folder.substr(0, cut);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (cut == std::string::npos)
-            return FolderExists(folder);
-    }
 }
 
 // Desktops start an entry from the desktop folder only when it may be executed.
@@ -199,14 +162,13 @@ std::int32_t fCreateShellLink(const std::string& folder, const std::string& name
     exec += ExecArgument(target) + " " + ExecArgument(arguments);
     // A fresh account has no menu folder yet; a group inside it must already exist.
     if (!FolderExists(place.folder) &&
-        !(place.folder == place.base && !place.onDesktop && MakeBaseFolder(place.base)))
+        !(place.folder == place.base && !place.onDesktop && MakeOwnFolder(place.base) == ErrNone))
         return 0;
     const std::string entry = "[Desktop Entry]\n"
                               "Type=Application\n"
                               "Name=" +
                               EntryValue(name) + "\nExec=" + exec + "\nIcon=" +
-                              EntryValue(FolderPart(target) + kNativeSeparator + kIconFile) +
-                              "\nTerminal=false\n";
+                              EntryValue(DataFile(kIconFile)) + "\nTerminal=false\n";
     const std::string path = place.folder + kNativeSeparator + name + ".desktop";
     if (WriteFileReplacing(path, entry) != ErrNone)
         return 0;

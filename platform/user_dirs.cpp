@@ -93,6 +93,14 @@ std::optional<std::string> UserDirsLine(const std::string& key) {
 
 } // namespace
 
+std::string XdgBaseFolder(const char* variable, const std::string& defaultUnderHome) {
+    const char* named = std::getenv(variable);
+    if (named != nullptr && named[0] == '/')
+        return named;
+    const std::string home = Home();
+    return home.empty() ? home : home + '/' + defaultUnderHome;
+}
+
 std::string UserDir(const std::string& name, const std::string& defaultUnderHome) {
     const std::string key = "XDG_" + name + "_DIR";
     if (const char* named = std::getenv(key.c_str()); named != nullptr && named[0] == '/')

@@ -9,5 +9,8 @@ namespace platform {
 // user-dirs.dirs in the user's configuration folder ("$HOME/..." or an absolute path), else the
 // default folder under home. Empty text when none can be told.
 std::string UserDir(const std::string& name, const std::string& defaultUnderHome);
+// An XDG base folder (XDG_DATA_HOME, ...): the variable's value when it holds an absolute path,
+// else the default under home; empty text when home is not an absolute path either.
+std::string XdgBaseFolder(const char* variable, const std::string& defaultUnderHome);
 
 } // namespace platform

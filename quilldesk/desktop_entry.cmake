@@ -2,7 +2,6 @@
 # Exec line, with the characters that the Desktop Entry format reserves escaped, so a prefix
 # holding blanks, quotes, dollars or backslashes still starts the right program.
 set(program "${CMAKE_INSTALL_PREFIX}/bin/Quilldesk")
-set(icon "${CMAKE_INSTALL_PREFIX}/share/icons/hicolor/48x48/apps/quilldesk.png")
 
 # Inside the quotes each reserved character takes a backslash; the value then doubles every
 # backslash, so a backslash becomes four and the others get two.
@@ -11,8 +10,9 @@ foreach(reserved "\"" "`" "$")
     string(REPLACE "${reserved}" "\\\\${reserved}" quoted "${quoted}")
 endforeach()
 set(QUILLDESK_EXEC "\"${quoted}\"")
-string(REPLACE "\\" "\\\\" QUILLDESK_ICON "${icon}")
 
-set(entry "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications/Quilldesk.desktop")
+# Written in the build folder first and installed from there, so that install_manifest.txt
+# lists it, and DESTDIR is honoured, as for every other installed file.
+set(entry "${QUILLDESK_DESKTOP_BUILT}/Quilldesk.desktop")
 configure_file("${QUILLDESK_DESKTOP_TEMPLATE}" "${entry}" @ONLY)
-message(STATUS "Installing: ${entry}")
+file(INSTALL "${entry}" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")

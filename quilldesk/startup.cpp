@@ -5,9 +5,11 @@
 #include "manager/config_table.h"
 #include "manager/frmStartUp.h"
 #include "manager/mdiMain.h"
+#include "platform/errors.h"
 #include "platform/gui/ansi.h"
 #include "platform/gui/loaded_windows.h"
 #include "platform/gui/tag.h"
+#include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/settings.h"
 
@@ -67,8 +69,12 @@ void Main(const StartUpWatcher& watcher) {
     auto* main = new mdiMain;
     ConnectConfigCommand(*main);
     done(5);
-    // Without a store folder the program still starts; the commands that need it report it.
-    static_cast<void>(core::EnsureStoreFolder());
+    // Without a store the program still starts, to open and show configurations; the person
+    // learns now why no application can be added or swapped in.
+    if (const int error = core::EnsureStoreFolder(); error != ErrNone)
+        MsgBox(core::StoreUnavailableText(error) + vbCrLf + vbCrLf +
+                   "Applications can be added and swapped in once it can.",
+               vbOKOnly + vbExclamation, "Winsock Store Not Available");
     done(6);
     main->show();
     // A window manager gives a new window the keyboard; without one, only the window can take it.

@@ -60,7 +60,7 @@ Descriptor ConnectOrStart(int command) {
 std::string WithFolder(const std::string& helpFile) {
     if (helpFile.empty() || !QFileInfo(QString::fromLocal8Bit(helpFile)).isRelative())
         return helpFile;
-    return ProgramFile(helpFile);
+    return DataFile(helpFile);
 }
 
 } // namespace

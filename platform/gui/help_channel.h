@@ -26,8 +26,8 @@ bool HelpViewerAnswers();
 QString HelpViewerProgram();
 
 // Hands the call to the running viewer, starting it first unless the call is HELP_QUIT. A help
-// file without a folder is the one beside the programs. Gives nothing when no viewer answers,
-// at once when the viewer it started has ended.
+// file without a folder is the programs' own (platform::DataFile). Gives nothing when no viewer
+// answers, at once when the viewer it started has ended.
 std::optional<ViewerReply> SendHelpCall(const HelpCall& call);
 // The help viewer that the programs install.
 void SendToHelpViewer(const HelpCall& call);

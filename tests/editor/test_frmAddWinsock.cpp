@@ -854,6 +854,27 @@ class TestFrmAddWinsock : public QObject {
         QCOMPARE(w->storedCopy("Winsock.001"), "x");
     }
 
+    // A store that cannot take the copies (here a file stands where its folder belongs) is
+    // told before the shortcut is offered, with its folder, and the shortcut is not offered: no
+    // shortcut for an application that was never registered.
+    void storeThatCannotTakeCopiesIsToldBeforeTheShortcut() {
+        QVERIFY(QDir(QString::fromStdString(w->box.storeFolder())).removeRecursively());
+        Sandbox::write(w->box.storeFolder(), "not a folder");
+        frmConfig* window = newConfig();
+        frmAddWinsock* d = add(window);
+        fill(d, "Mail", "mail.exe", w->source("winsock.dll", "ws"));
+        ShortcutPerson person;
+        ScriptedMsgBox answers;
+        save(d);
+        QCOMPARE(person.shown, 0);
+        QCOMPARE(titles(answers), std::vector<std::string>{"Application Not Saved"});
+        const QString text = QString::fromStdString(answers.shown[0].text);
+        QVERIFY2(text.contains(QString::fromStdString(w->box.storeFolder())), qPrintable(text));
+        QVERIFY(text.contains("no shortcut"));
+        QCOMPARE(window->lstWinsocks->count(), 0);
+        QCOMPARE(dialog(), d);
+    }
+
     // A removed entry whose copies had already gone waits for the next save to delete them. A
     // new application must not get its number, in the same window or in another, or that save
     // would delete the new application's copy.

@@ -474,6 +474,44 @@ class TestFiles : public QObject {
         QVERIFY(!SameContents(sandbox.file("folder"), sandbox.file("folder")));
         QVERIFY(SameContents(sandbox.file("short"), sandbox.file("short")));
     }
+
+    // The programs' helpers and data: beside them in a build folder, in PREFIX/libexec/quillet
+    // and PREFIX/share/quillet in the installed layout, the root folder's own for /bin.
+    void programsFilesByLayout_data() {
+        QTest::addColumn<QString>("programs");
+        QTest::addColumn<QString>("helpers");
+        QTest::addColumn<QString>("helper");
+        QTest::addColumn<QString>("data");
+        QTest::newRow("build folder") << "build/bin"
+                                      << ""
+                                      << "build/bin/qilmsgbox"
+                                      << "build/bin/QIL.HLP";
+        QTest::newRow("installed layout") << "usr/bin"
+                                          << "usr/libexec/quillet"
+                                          << "usr/libexec/quillet/qilmsgbox"
+                                          << "usr/share/quillet/QIL.HLP";
+        QTest::newRow("helpers' folder of another layout") << "opt/bin"
+                                                           << "opt/libexec"
+                                                           << "opt/bin/qilmsgbox"
+                                                           << "opt/bin/QIL.HLP";
+    }
+    void programsFilesByLayout() {
+        QFETCH(QString, programs);
+        QFETCH(QString, helpers);
+        QFETCH(QString, helper);
+        QFETCH(QString, data);
+        Sandbox sandbox;
+        QVERIFY(QDir(sandbox.path(".")).mkpath(programs));
+        if (!helpers.isEmpty())
+            QVERIFY(QDir(sandbox.path(".")).mkpath(helpers));
+        OverrideProgramFolder(sandbox.file(programs));
+        QCOMPARE(IsInstalledLayout(), helper.contains("libexec"));
+        QCOMPARE(HelperProgram("qilmsgbox"), sandbox.file(helper));
+        QCOMPARE(DataFile("QIL.HLP"), sandbox.file(data));
+        OverrideProgramFolder(std::string());
+        QCOMPARE(HelperProgram("qilmsgbox"), std::string());
+        QCOMPARE(DataFile("QIL.HLP"), std::string());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFiles)

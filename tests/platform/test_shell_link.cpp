@@ -1,6 +1,7 @@
 // Shortcuts: where the desktop entry goes, what it holds, and that the desktop's own launcher
 // hands the command to Quillstart unchanged.
 
+#include "platform/files.h"
 #include "platform/shell_link.h"
 
 #include <QDir>
@@ -295,7 +296,11 @@ class TestShellLink : public QObject {
     }
 
     void entryNamesTheApplicationAndQuilletsIcon() {
-        QCOMPARE(fCreateShellLink("", "Mail 'n' News", "/opt/my q/Quillstart", "C:\\MAIL.EXE"), 1);
+        platform::OverrideProgramFolder("/opt/my q");
+        const int made =
+            fCreateShellLink("", "Mail 'n' News", "/opt/my q/Quillstart", "C:\\MAIL.EXE");
+        platform::OverrideProgramFolder({});
+        QCOMPARE(made, 1);
         const QByteArray entry = read(menu() + "/Mail 'n' News.desktop");
         QVERIFY(entry.startsWith("[Desktop Entry]\n"));
         QCOMPARE(Key(entry, "Type"), "Application");

@@ -209,10 +209,15 @@ class TestStartUp : public QObject {
                  QStringList({"Winsock.001"}));
     }
 
+    // The person is told, with the store's folder, and the program starts.
     void storeFolderThatCannotBeMadeStillStarts() {
         // A file where the folder belongs: the folder cannot be created.
         Sandbox::write(sandbox->storeFolder(), "not a folder");
+        ScriptedMsgBox answers;
         Main();
+        QCOMPARE(answers.shown.size(), size_t(1));
+        QCOMPARE(answers.shown[0].title, std::string("Winsock Store Not Available"));
+        QVERIFY(answers.shown[0].text.find(sandbox->storeFolder()) != std::string::npos);
         QVERIFY(Main_()->isVisible());
         QCOMPARE(platform::MousePointer(), int(platform::vbDefault));
         QCOMPARE(Sandbox::read(sandbox->storeFolder()), QByteArray("not a folder"));
