@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Quilldesk; with no display it runs under Xvfb.
+# Installs what running needs when missing, builds the programs (no tests), and starts Quilldesk;
+# with no display it runs under Xvfb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+"$root/scripts/setup.sh" run
+"$root/scripts/build.sh" -DBUILD_TESTING=OFF
 program="$root/build/bin/Quilldesk"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$program" "$@"
