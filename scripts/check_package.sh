@@ -18,7 +18,7 @@ dpkg-buildpackage -b -us -uc >"$work/build.log" 2>&1 ||
     { tail -50 "$work/build.log"; exit 1; }
 deb=$(ls "$work"/quillet_*_amd64.deb)
 echo "Built $(basename "$deb")"
-lintian --fail-on error,warning --show-overrides "$work"/quillet_*_amd64.changes
+lintian --fail-on error,warning --info "$work"/quillet_*_amd64.changes
 appstreamcli validate --no-net "$work/quillet/debian/quillet/usr/share/metainfo/"*.metainfo.xml
 desktop-file-validate "$work/quillet/debian/quillet/usr/share/applications/Quilldesk.desktop"
 
