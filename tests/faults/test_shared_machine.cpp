@@ -446,6 +446,8 @@ class TestSharedMachine : public QObject {
     // every user's swap to take.
     void storeCopiesAreTheirOwnersToRead() {
         SharedMachine box;
+        // The programs' folder is hers to write too, so the store beside it is hers as well.
+        box.openToAll("program");
         box.openToAll("program/Winsock");
         const std::string winsock = box.file("new.winsock");
         const std::string wsock32 = box.file("new.wsock32");
