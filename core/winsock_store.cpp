@@ -321,6 +321,8 @@ int DeleteFromStore(const std::string& storeId) {
 int SwapWinsock(const std::string& storeId, const WinePlace& place) {
     if (!IsValidStoreId(storeId))
         return ErrFileNotFound;
+    // A start behind a held store and a held System folder waits one bound, not one for each.
+    const LockStep step;
     // A first run under Wine: the prefix is made before the store is locked, as wineboot takes
     // its seconds.
     if (FileExists(StoredWinsockPath(storeId)) && GetSystemDir(place).empty())

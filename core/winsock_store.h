@@ -84,7 +84,8 @@ std::string AllocateStoreId(const std::vector<std::string>& named = {});
 // of the administrator's (root's) takes no part, and nothing is touched: error 75. A copy that
 // appears after the swap has opened its pair (one planted while the swap waits for the System
 // folder's lock) is not seen. A target that is a symbolic link is replaced itself, never written
-// through. The swap holds the store's lock and the System folder's, with the same bound.
+// through. The swap holds the store's lock and the System folder's, and waits for both at most
+// one bound in all (platform::LockStep).
 [[nodiscard]] int SwapWinsock(const std::string& storeId, const platform::WinePlace& place = {});
 
 } // namespace core

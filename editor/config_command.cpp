@@ -182,6 +182,8 @@ void OpenConfig(const std::string& path) {
 
 void ConfigCommand(const std::string& word) {
     SetMousePointer(vbHourglass);
+    // The command's settings writes and store changes wait for their locks one bound in all.
+    const LockStep step;
     std::string command = word;
     if (Begins(command, "DEFAULT") && !TakeDefault(command))
         return;

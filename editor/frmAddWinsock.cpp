@@ -366,6 +366,8 @@ core::ApplicationEntry frmAddWinsock::TypedEntry(const std::string& storeId) con
 
 void frmAddWinsock::cmdSave_Click() {
     const Hourglass busy;
+    // The store's changes of one Save wait for its lock one bound in all.
+    const LockStep step;
     int index = -1;
     if (!StillBound(index) || !WinsockFileExists())
         return;

@@ -8,6 +8,7 @@
 #include "manager/help_commands.h"
 #include "manager/window_commands.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/gui/ansi.h"
 #include "platform/gui/common_dialog.h"
 #include "platform/gui/loaded_windows.h"
@@ -365,6 +366,7 @@ bool frmConfig::Form_QueryUnload() {
     if (answer == vbYes) {
         {
             const Hourglass busy;
+            const LockStep step;
             SaveConfig(s, false);
         }
         // Not saved (the save dialog cancelled, or the write failed): the changes stay open.
@@ -381,6 +383,7 @@ void frmConfig::Form_Unload() {
         return;
     // A slot already handed to a new window is that window's.
     if (ConfigWindows[s] == this) {
+        const LockStep step;
         WindowClosed(s, lstWinsocks->count());
         ConfigSlots[s].Free = -1;
     }
@@ -446,6 +449,7 @@ void frmConfig::cmdRemove_Click() {
     if (!SelectionTest())
         return;
     const Hourglass busy;
+    const LockStep step;
     ConfigSlot& slot = ConfigSlots[CurrentSlot];
     const int i = ListIndex();
     const std::string removed = slot.StoreIds[static_cast<std::size_t>(i)];
@@ -475,6 +479,8 @@ void frmConfig::cmdSwap_Click() {
 
 void frmConfig::cmdDefault_Click() {
     const Hourglass busy;
+    // Saving first and recording the default wait for their locks one bound in all.
+    const LockStep step;
     if (ConfigSlots[CurrentSlot].FileName.empty()) {
         const std::string question =
             std::string("You must save this comfiguration before you set it as default.") + vbCrLf +

@@ -170,6 +170,8 @@ void AddRecentFile(const std::string& path) {
 void RecentFileClick(int k) {
     if (k == 0)
         return;
+    // Dropping the entry and opening the file wait for their locks one bound in all.
+    const LockStep step;
     const std::string path = GetSetting(kAppKey, kSection, Key(k), kNoFile);
     if (path == kNoFile || !FileExists(path)) {
         // Another Quilldesk may have moved the list since the path was read: only the entry

@@ -7,12 +7,9 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -537,35 +534,36 @@ namespace {
 
 enum class LockWait { Held, RanOut, Unlockable };
 
-// flock has no timed wait, so the wait is made in a thread of its own, which the caller stops
-// waiting for at the bound. That thread waits on its own descriptor of the same open folder and
-// closes it once flock returns: the lock stays with the caller's descriptor, or, when the caller
-// has given up and closed it, is let go at once.
-LockWait WaitForLock(int fd, std::chrono::milliseconds bound) {
-    struct Wait {
-        std::mutex mutex;
-        std::condition_variable ended;
-        bool done = false;
-        bool locked = false;
-    };
-    Descriptor waitFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-    if (!waitFd.IsOpen())
-        return LockWait::Unlockable;
-    const auto wait = std::make_shared<Wait>();
-    std::thread([wait, waitFd = std::move(waitFd)]() mutable {
-        int result = 0;
-        while ((result = ::flock(waitFd.Get(), LOCK_EX)) != 0 && errno == EINTR) {
+thread_local LockStep* currentStep = nullptr;
+
+// flock has no timed wait, and one blocked in a thread or a child outlives the bound. So the
+// lock is tried without blocking, at pauses that grow to 10 ms: a wait that runs out has nothing
+// left to end, and a lock let go is had within 10 ms.
+LockWait WaitForLock(int fd, int boundMs) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kLongestPause = std::chrono::milliseconds(10);
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::milliseconds(boundMs);
+    auto pause = std::chrono::microseconds(500);
+    LockWait wait = LockWait::RanOut;
+    for (Clock::time_point now = start;; now = Clock::now()) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            wait = LockWait::Held;
+            break;
         }
-        waitFd.Reset();
-        const std::lock_guard guard(wait->mutex);
-        wait->done = true;
-        wait->locked = result == 0;
-        wait->ended.notify_one();
-    }).detach();
-    std::unique_lock guard(wait->mutex);
-    if (!wait->ended.wait_for(guard, bound, [&] { return wait->done; }))
-        return LockWait::RanOut;
-    return wait->locked ? LockWait::Held : LockWait::Unlockable;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            wait = LockWait::Unlockable;
+            break;
+        }
+        if (now >= end)
+            break;
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, end - now));
+        pause = std::min<std::chrono::microseconds>(pause * 2, kLongestPause);
+    }
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    LockStep::Waited(static_cast<int>(std::min<long long>(waited, INT_MAX)));
+    return wait;
 }
 
 } // namespace
@@ -575,12 +573,31 @@ FolderLock::FolderLock(const std::string& folder)
     if (!folder_.IsOpen() || ::flock(folder_.Get(), LOCK_EX | LOCK_NB) == 0)
         return;
     const LockWait wait = errno == EWOULDBLOCK || errno == EINTR
-                              ? WaitForLock(folder_.Get(), std::chrono::milliseconds(kWaitMs))
+                              ? WaitForLock(folder_.Get(), LockStep::LeftMs())
                               : LockWait::Unlockable;
     if (wait == LockWait::Held)
         return;
     waitRanOut_ = wait == LockWait::RanOut;
     folder_.Reset();
+}
+
+LockStep::LockStep(int boundMs)
+    : leftMs_(currentStep != nullptr ? std::min(boundMs, currentStep->leftMs_) : boundMs),
+      outer_(currentStep) {
+    currentStep = this;
+}
+
+LockStep::~LockStep() {
+    currentStep = outer_;
+}
+
+int LockStep::LeftMs() {
+    return currentStep != nullptr ? currentStep->leftMs_ : FolderLock::kWaitMs;
+}
+
+void LockStep::Waited(int ms) {
+    for (LockStep* step = currentStep; step != nullptr; step = step->outer_)
+        step->leftMs_ -= std::min(ms, step->leftMs_);
 }
 
 int ChDir(const std::string& path) {

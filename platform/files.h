@@ -88,11 +88,13 @@ bool SameContents(const Descriptor& a, const std::string& b);
 // cannot be opened is not locked, and the work done under it goes on as it would without.
 // Anyone who may open the folder may take its lock and keep it, another user too, so the wait
 // is bounded: when the lock is not had by then, WaitRanOut() says so and the work is not done.
+// A wait that runs out leaves nothing behind: no thread, no descriptor.
 class FolderLock {
   public:
     // Far longer than any turn of ours takes (a swap or a settings write), even on a busy disk.
     static constexpr int kWaitMs = 5000;
 
+    // Waits at most what the step that takes it has left (LockStep), or kWaitMs outside a step.
     explicit FolderLock(const std::string& folder);
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
@@ -102,6 +104,27 @@ class FolderLock {
   private:
     Descriptor folder_;
     bool waitRanOut_ = false;
+};
+
+// One step's waits for locks: every FolderLock taken while it lives waits, all told, at most its
+// bound, so that a step behind several held locks waits one bound, not one for each. Only the
+// time spent waiting counts, never a question the person answers meanwhile. A step inside
+// another has no more than the outer one has left, and what it waits counts for both.
+class LockStep {
+  public:
+    explicit LockStep(int boundMs = FolderLock::kWaitMs);
+    ~LockStep();
+    LockStep(const LockStep&) = delete;
+    LockStep& operator=(const LockStep&) = delete;
+
+    // What the innermost step open has left to wait, or kWaitMs when none is open.
+    static int LeftMs();
+    // Counts a wait against every open step.
+    static void Waited(int ms);
+
+  private:
+    int leftMs_;
+    LockStep* outer_;
 };
 
 // The folder that holds the running executable, without a trailing separator; empty text when

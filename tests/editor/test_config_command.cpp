@@ -6,7 +6,11 @@
 #include "quilldesk/startup.h"
 #include "scripted_chooser.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
 
 using namespace manager;
 using namespace platform;
@@ -230,6 +234,30 @@ class TestConfigCommand : public QObject {
         QCOMPARE(w->openWindows(), opened ? 1 : 0);
         if (opened)
             QCOMPARE(DeskFixture::slot(1).FileName, path);
+    }
+
+    // Forgetting the default whose file is gone and adding the file then opened to the recent
+    // list are two settings writes of one command: behind a settings folder held elsewhere they
+    // wait one bound in all, and the file still opens.
+    void defaultBehindAHeldSettingsFolderWaitsOneBound() {
+        const std::string path = twoApps();
+        const std::string gone = w->box.file("deleted.dat");
+        DeskFixture::setDefault(gone);
+        const std::string settingsFolder = w->box.file("config");
+        const Descriptor other(::open(settingsFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        QCOMPARE(::flock(other.Get(), LOCK_EX), 0);
+        ScriptedMsgBox person({vbYes});
+        ScriptedFileChooser chooser({ScriptedFileChooser::Choose(path)});
+        QElapsedTimer took;
+        took.start();
+        DeskFixture::run("DEFAULT");
+        const qint64 elapsed = took.elapsed();
+        QVERIFY2(elapsed >= FolderLock::kWaitMs && elapsed < FolderLock::kWaitMs * 3 / 2,
+                 qPrintable(QString::number(elapsed) + " ms"));
+        QCOMPARE(w->openWindows(), 1);
+        QCOMPARE(DeskFixture::slot(1).FileName, path);
+        QCOMPARE(DeskFixture::defaultSetting(), gone);
+        QCOMPARE(GetSetting(kAppKey, "RecentFiles", "1", "(none)"), std::string("(none)"));
     }
 
     void defaultWithNoSettingAsks() {

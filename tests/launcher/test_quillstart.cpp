@@ -3,10 +3,15 @@
 
 #include "launcher_sandbox.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using launcher::LauncherMessage;
 
@@ -559,6 +564,34 @@ class TestQuillstart : public QObject {
                          (pair[0] == pairs[1][0] && pair[1] == pairs[1][1]),
                      qPrintable(QString("round %1 left a mixed pair").arg(round)));
         }
+    }
+
+    // A start behind the store's lock, let go after 4 s, and then a held System folder waits one
+    // bound in all, and then swaps nothing and starts nothing.
+    void aStartBehindTwoHeldLocksWaitsOneBound() {
+        LauncherSandbox box;
+        const QString app = box.app();
+        box.defaultConfig({LauncherSandbox::Entry(app, "001")});
+        box.stored("001");
+        std::vector<platform::Descriptor> held;
+        for (const std::string& folder : {box.storeFolder(), box.systemFolder()}) {
+            held.emplace_back(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            QCOMPARE(::flock(held.back().Get(), LOCK_EX), 0);
+        }
+        QElapsedTimer took;
+        took.start();
+        std::jthread letStoreGo([&held] {
+            std::this_thread::sleep_for(std::chrono::seconds(4));
+            held.front().Reset();
+        });
+        box.run({app});
+        const qint64 elapsed = took.elapsed();
+        QCOMPARE(box.exitCode, 1);
+        QVERIFY2(elapsed >= platform::FolderLock::kWaitMs &&
+                     elapsed < platform::FolderLock::kWaitMs * 3 / 2,
+                 qPrintable(QString::number(elapsed) + " ms"));
+        QVERIFY(box.systemUntouched());
+        QVERIFY(NothingStarted(box));
     }
 
     // The swap flushes nothing, so a power cut can leave a library empty or torn; the next start

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "sandbox.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -424,6 +426,67 @@ class TestFiles : public QObject {
         QVERIFY2(!setFree, "the copy blocked on its source");
         QCOMPARE(Sandbox::read(target), QByteArray("old"));
         QCOMPARE(QDir(sandbox.path("system")).entryList(QDir::Files), QStringList{"Winsock.dll"});
+    }
+
+    // Another holder keeps the lock past the bound: the wait ends there and leaves nothing of it
+    // behind, no thread still waiting and no descriptor still open. Once the holder lets go, the
+    // lock is had within the bound.
+    void lockWaitEndsAtItsBoundWithNothingLeft() {
+        Sandbox sandbox;
+        const std::string folder = sandbox.file("system");
+        const auto count = [](const char* listing) {
+            return QDir(listing).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+        };
+        Descriptor other(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        QCOMPARE(::flock(other.Get(), LOCK_EX), 0);
+        const qsizetype threads = count("/proc/self/task");
+        const qsizetype descriptors = count("/proc/self/fd");
+        QElapsedTimer took;
+        took.start();
+        {
+            const FolderLock lock(folder);
+            QVERIFY(lock.WaitRanOut());
+        }
+        QVERIFY(took.elapsed() >= FolderLock::kWaitMs);
+        QCOMPARE(count("/proc/self/task"), threads);
+        QCOMPARE(count("/proc/self/fd"), descriptors);
+
+        std::jthread letGo([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            other.Reset();
+        });
+        took.restart();
+        const FolderLock lock(folder);
+        QVERIFY(!lock.WaitRanOut());
+        QVERIFY(took.elapsed() < FolderLock::kWaitMs);
+        const Descriptor again(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        QCOMPARE(::flock(again.Get(), LOCK_EX | LOCK_NB), -1);
+    }
+
+    // A step behind two held locks waits its one bound in all, not one for each; a step inside
+    // it has no more than what is left, and a step's end leaves the next step a bound of its own.
+    void aStepWaitsOneBoundForAllItsLocks() {
+        Sandbox sandbox;
+        const std::string first = sandbox.file("system"), second = sandbox.file("program");
+        const Descriptor heldFirst(::open(first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const Descriptor heldSecond(::open(second.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        QCOMPARE(::flock(heldFirst.Get(), LOCK_EX), 0);
+        QCOMPARE(::flock(heldSecond.Get(), LOCK_EX), 0);
+        constexpr int kBoundMs = 500;
+        QElapsedTimer took;
+        took.start();
+        {
+            const LockStep step(kBoundMs);
+            QVERIFY(FolderLock(first).WaitRanOut());
+            QVERIFY(FolderLock(second).WaitRanOut());
+            const LockStep inner(FolderLock::kWaitMs);
+            QCOMPARE(LockStep::LeftMs(), 0);
+            QVERIFY(FolderLock(first).WaitRanOut());
+        }
+        const qint64 elapsed = took.elapsed();
+        QVERIFY2(elapsed >= kBoundMs && elapsed < 2 * kBoundMs,
+                 qPrintable(QString::number(elapsed) + " ms"));
+        QCOMPARE(LockStep::LeftMs(), FolderLock::kWaitMs);
     }
 
     // The held-library check reads both files block by block: a difference anywhere, also
