@@ -8,7 +8,8 @@
 #include "platform/wine/wine_start.h"
 
 #include <algorithm>
-#include <functional>
+#include <string_view>
+#include <strings.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,13 +22,30 @@ using namespace platform;
 namespace {
 
 constexpr int kSwapAttributes = vbArchive + vbReadOnly;
-// A target that stays locked after its attributes are cleared is tried this often in all.
-constexpr int kAccessErrorTries = 3;
 
-struct SwapPaths {
-    std::string targetWinsock, targetWsock32;
-    bool winsockTakesPart = false, wsock32TakesPart = false;
-};
+// The names the swap gives its libraries where the System folder holds no spelling of them.
+constexpr const char* kWinsockName = "Winsock.dll";
+constexpr const char* kWsock32Name = "Wsock32.dll";
+
+bool IsSpellingOf(std::string_view entry, std::string_view name) {
+    return entry.size() == name.size() &&
+           ::strncasecmp(entry.data(), name.data(), entry.size()) == 0;
+}
+
+// A name Wine may load either library by, or one of our leftovers beside it.
+bool IsTargetOrLeftover(std::string_view entry) {
+    const std::string_view leftoverOf = LeftoverOf(entry);
+    const std::string_view name = leftoverOf.empty() ? entry : leftoverOf;
+    return IsSpellingOf(name, kWinsockName) || IsSpellingOf(name, kWsock32Name);
+}
+
+// Winsock.NNN and Wsock32.NNN in any spelling, the names of stored copies.
+bool IsStoreName(std::string_view name) {
+    return name.size() == 11 &&
+           (IsSpellingOf(name.substr(0, 8), "Winsock.") ||
+            IsSpellingOf(name.substr(0, 8), "Wsock32.")) &&
+           IsValidStoreId(std::string(name.substr(8)));
+}
 
 // A stored copy, found by its name in the store folder opened once (StoredWinsockPath's spellings)
 // and opened without following a link. It takes part only when that open file is a regular file
@@ -69,32 +87,27 @@ std::string Wsock32Name(const std::string& storeId) {
     return "Wsock32." + storeId;
 }
 
-// The access-error rule: on error 75 clear the targets' attributes and run the step again.
-int RunSwapStep(const SwapPaths& paths, const std::function<int()>& step) {
-    int error = step();
-    for (int tries = 1; error == ErrPathFileAccess && tries < kAccessErrorTries; ++tries) {
-        // A target whose attributes stay is refused again by the step, which then says so.
-        if (paths.winsockTakesPart && FileExists(paths.targetWinsock))
-            static_cast<void>(SetAttr(paths.targetWinsock, vbNormal));
-        if (paths.wsock32TakesPart && FileExists(paths.targetWsock32))
-            static_cast<void>(SetAttr(paths.targetWsock32, vbNormal));
-        error = step();
+// Gives every spelling of the library's name in the System folder the stored copy, or, where
+// there is none, the name itself: a program loads whichever spelling its import names, as Wine
+// finds it. A target that already holds the copy is left as it is (the same application started
+// again), to be made read-only again; a link is replaced itself, never written through: whoever
+// could put it there would choose which file of the user's the swap overwrites.
+void AddTargets(const std::string& systemDir, const std::vector<std::string>& names,
+                const Descriptor& stored, const char* name, std::vector<FileChange>& changes,
+                std::vector<std::string>& unchanged) {
+    std::vector<std::string> spellings;
+    for (const std::string& entry : names)
+        if (IsSpellingOf(entry, name))
+            spellings.push_back(entry);
+    if (spellings.empty())
+        spellings.emplace_back(name);
+    for (const std::string& spelling : spellings) {
+        const std::string target = systemDir + spelling;
+        if (!LinkExists(target) && SameContents(stored, target))
+            unchanged.push_back(target);
+        else
+            changes.push_back({{}, target, &stored, 0, Links::ReplaceName, true});
     }
-    return error;
-}
-
-// Each target is replaced through a new file and a rename instead of being deleted first, so a
-// program reading it finds either the old library or the whole new one. The swap runs at every
-// application start and its source stays in the store, so nothing is flushed to the disk: after
-// a power cut a target may be empty or torn, and the next swap writes it again, since a target
-// is rewritten unless it already holds the stored library (the same application started again).
-// A link in the System folder is replaced itself, never written through: whoever could put it
-// there would choose which file of the user's the swap overwrites.
-int ReplaceTarget(const SwapPaths& paths, const Descriptor& stored, const std::string& target) {
-    if (!LinkExists(target) && SameContents(stored, target))
-        return ErrNone;
-    return RunSwapStep(paths,
-                       [&] { return FileCopy(stored, target, Flush::Skip, Links::ReplaceName); });
 }
 
 // A program that cannot tell its bitness runs the way its stored libraries were built: the
@@ -143,9 +156,9 @@ void AddBackslash(std::string& path) {
     path = trimmed + kNativeSeparator;
 }
 
-std::string GetSystemDir(const WinePlace& place) {
+std::string GetSystemDir(const WinePlace& place, int* error) {
     std::string buffer(255, ' ');
-    const unsigned length = GetSystemDirectoryA(buffer.data(), 255, place);
+    const unsigned length = GetSystemDirectoryA(buffer.data(), 255, place, error);
     if (length == 0 || length >= 255)
         return {};
     std::string folder = TrimNull(buffer);
@@ -281,14 +294,14 @@ int CopyToStore(const std::string& storeId, const CopySource& winsockSource,
     if (const int error = PairChanges(storeId, winsockSource, wsock32Source, opened, changes);
         error != ErrNone)
         return error;
-    return ChangeFiles(changes, Flush::ToDisk, StoreFolder());
+    return ChangeFiles(changes, Flush::ToDisk, StoreFolder(), IsStoreName);
 }
 
 int AddToStore(const CopySource& winsockSource, const CopySource& wsock32Source,
                const std::vector<std::string>& named, std::string& storeId) {
     storeId.clear();
     const FolderLock store(StoreFolder());
-    if (store.WaitRanOut())
+    if (store.WaitRanOut() || !RepairFolder(StoreFolder(), IsStoreName))
         return ErrPathFileAccess;
     storeId = AllocateStoreId(named);
     if (storeId.empty())
@@ -307,15 +320,17 @@ int DeleteFromStore(const std::string& storeId) {
     if (!IsValidStoreId(storeId))
         return ErrFileNotFound;
     const FolderLock store(StoreFolder());
-    if (store.WaitRanOut())
+    if (store.WaitRanOut() || !RepairFolder(StoreFolder(), IsStoreName))
         return ErrPathFileAccess;
-    // A copy goes under every spelling the store holds it in.
-    for (const std::string& name : {WinsockName(storeId), Wsock32Name(storeId)}) {
-        for (std::string stored = StoreFile(name); FileExists(stored); stored = StoreFile(name))
-            if (const int error = Kill(stored); error != ErrNone)
-                return error;
-    }
-    return ErrNone;
+    // A copy goes under every spelling the store holds it in, and both go as one, so that a kill
+    // between them leaves no half of the pair.
+    std::vector<FileChange> changes;
+    for (const std::string& name : NamesInFolder(StoreFolder(), [&storeId](std::string_view entry) {
+             return IsSpellingOf(entry, WinsockName(storeId)) ||
+                    IsSpellingOf(entry, Wsock32Name(storeId));
+         }))
+        changes.push_back({{}, StoreFolder() + kNativeSeparator + name});
+    return ChangeFiles(changes);
 }
 
 int SwapWinsock(const std::string& storeId, const WinePlace& place) {
@@ -325,12 +340,15 @@ int SwapWinsock(const std::string& storeId, const WinePlace& place) {
     const LockStep step;
     // A first run under Wine: the prefix is made before the store is locked, as wineboot takes
     // its seconds.
-    if (FileExists(StoredWinsockPath(storeId)) && GetSystemDir(place).empty())
+    int error = ErrNone;
+    if (FileExists(StoredWinsockPath(storeId)) && GetSystemDir(place, &error).empty() &&
+        error == ErrNone)
         MakeMissingPrefix(place.Prefix());
     // Quilldesk may be changing this pair in the store: it is read as one pair, the one that
-    // stood there before the change or the one after it.
+    // stood there before the change or the one after it, and a change that a kill cut off is
+    // completed or taken back first.
     const FolderLock store(StoreFolder());
-    if (store.WaitRanOut())
+    if (store.WaitRanOut() || !TakeBackCutOffChange(StoreFolder()))
         return ErrPathFileAccess;
     const Descriptor storeFolder = OpenStore();
     const StoredCopy storedWinsock = OpenStoredCopy(storeFolder, WinsockName(storeId));
@@ -339,45 +357,37 @@ int SwapWinsock(const std::string& storeId, const WinePlace& place) {
         return ErrFileNotFound;
     if (!storedWinsock.file.IsOpen() || (storedWsock32.there && !storedWsock32.file.IsOpen()))
         return ErrPathFileAccess;
-    SwapPaths paths;
     const ProgramKind winsock = KindOf(storedWinsock.file, WinsockName(storeId));
     const ProgramKind wsock32 = KindOf(storedWsock32.file, Wsock32Name(storeId));
-    const std::string systemDir = GetSystemDir(PlaceTold(place, winsock, wsock32));
-    // Never bare file names in the current folder.
+    const std::string systemDir = GetSystemDir(PlaceTold(place, winsock, wsock32), &error);
+    // Never bare file names in the current folder; a setting that could not be read names no
+    // folder either.
     if (systemDir.empty())
-        return ErrPathNotFound;
+        return error != ErrNone ? error : ErrPathNotFound;
     // Another Quillstart or Swap Now may be swapping in its own pair: the pair goes in as one
-    // step, so the folder never holds one application's winsock beside another's wsock32.
+    // step, so the folder never holds one application's winsock beside another's wsock32. A
+    // swap that a kill cut off is completed or taken back first, and what it left goes.
     const FolderLock lock(systemDir);
-    if (lock.WaitRanOut())
+    if (lock.WaitRanOut() || !TakeBackCutOffChange(systemDir))
         return ErrPathFileAccess;
+    const std::vector<std::string> names = NamesInFolder(systemDir, IsTargetOrLeftover);
+    RemoveLeftovers(systemDir, names);
 
-    // An entry of another case is the same file to a Windows program: it is replaced under its
-    // own name, so that no second spelling appears beside it.
-    paths.targetWinsock = systemDir + NameInFolder(systemDir, "Winsock.dll");
-    paths.targetWsock32 = systemDir + NameInFolder(systemDir, "Wsock32.dll");
     const ProgramKind programs = ProgramsOfFolder(systemDir);
-    paths.winsockTakesPart = CanLoad(programs, winsock);
-    paths.wsock32TakesPart = storedWsock32.there && CanLoad(programs, wsock32);
-
-    if (paths.winsockTakesPart) {
-        if (int error = ReplaceTarget(paths, storedWinsock.file, paths.targetWinsock);
-            error != ErrNone)
+    std::vector<FileChange> changes;
+    std::vector<std::string> unchanged;
+    if (CanLoad(programs, winsock))
+        AddTargets(systemDir, names, storedWinsock.file, kWinsockName, changes, unchanged);
+    if (storedWsock32.there && CanLoad(programs, wsock32))
+        AddTargets(systemDir, names, storedWsock32.file, kWsock32Name, changes, unchanged);
+    // Both new files are written and flushed first, read-only already, and then take their
+    // places back to back; a failure puts the old pair back.
+    if (!changes.empty())
+        if (error = ChangeFiles(changes, Flush::ToDisk); error != ErrNone)
             return error;
-    }
-    if (paths.wsock32TakesPart) {
-        if (int error = ReplaceTarget(paths, storedWsock32.file, paths.targetWsock32);
-            error != ErrNone)
+    for (const std::string& target : unchanged)
+        if (error = SetAttr(target, kSwapAttributes); error != ErrNone)
             return error;
-    }
-    if (paths.winsockTakesPart) {
-        if (int error =
-                RunSwapStep(paths, [&] { return SetAttr(paths.targetWinsock, kSwapAttributes); });
-            error != ErrNone)
-            return error;
-    }
-    if (paths.wsock32TakesPart && FileExists(paths.targetWsock32))
-        return RunSwapStep(paths, [&] { return SetAttr(paths.targetWsock32, kSwapAttributes); });
     return ErrNone;
 }
 

@@ -14,8 +14,9 @@ std::string TrimNull(const std::string& text);
 void AddBackslash(std::string& path);
 // The System folder that the program of this place sees (GetSystemDirectoryA), with a trailing
 // separator, or empty text when the system gives none. Quillstart and Swap Now both come here
-// through SwapWinsock, with the place of the entry's command.
-std::string GetSystemDir(const platform::WinePlace& place);
+// through SwapWinsock, with the place of the entry's command. A settings file that cannot be read
+// gives none, and error, when asked for, is then 75.
+std::string GetSystemDir(const platform::WinePlace& place, int* error = nullptr);
 
 // Three decimal digits, "001" to "999": the only texts that may name stored copies.
 bool IsValidStoreId(const std::string& storeId);
@@ -64,6 +65,8 @@ std::string AllocateStoreId(const std::vector<std::string>& named = {});
 // administrator's (root's) are readable by all, as every user's swap takes them.
 // A stored source that is not there, or that fails the swap's check, takes no part: a wsock32
 // one gives no Wsock32 copy, a winsock one error 53 or 75.
+// Each change under the store's lock first repairs what a kill left in the store (RepairFolder):
+// a cut-off change completed or taken back, and the leftovers of stored copies removed.
 [[nodiscard]] int CopyToStore(const std::string& storeId, const CopySource& winsockSource,
                               const CopySource& wsock32Source);
 // Takes the lowest free StoreId not among those named and copies the files into the store under
@@ -71,9 +74,15 @@ std::string AllocateStoreId(const std::vector<std::string>& named = {});
 // StoreId comes back empty, and nothing is copied, when all 999 are taken.
 [[nodiscard]] int AddToStore(const CopySource& winsockSource, const CopySource& wsock32Source,
                              const std::vector<std::string>& named, std::string& storeId);
+// Both copies of the number go as one, under every spelling the store holds them in.
 [[nodiscard]] int DeleteFromStore(const std::string& storeId);
-// Copies the stored pair over the System folder's Winsock.dll and Wsock32.dll, each found there
-// without regard to case, and leaves them read-only. A missing stored Winsock copy is error 53,
+// Copies the stored pair over the System folder's Winsock.dll and Wsock32.dll, each under every
+// spelling the folder holds it by (compared without regard to case), and leaves them read-only.
+// The pair goes in as one step (ChangeFiles): both new files are written, flushed and made
+// read-only first, and then take their places back to back; a failure puts the old pair back.
+// Before it, a swap or a store change that a kill cut off is completed or taken back, and our
+// leftovers beside the System folder's targets go. A settings file that cannot be read names no
+// System folder: nothing is touched, error 75. A missing stored Winsock copy is error 53,
 // before anything is touched. The System folder is the one the program of this place sees; where
 // the program cannot tell its bitness (a batch file, a script, no program at all), the stored
 // copies' own headers tell it. A copy that the folder's programs cannot load takes no part. When

@@ -4,11 +4,13 @@
 #include "input_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -115,9 +117,19 @@ Descriptor CreateUniqueFile(const std::string& path, std::string& tempPath, mode
             tempPath += kLetters[byte % (sizeof kLetters - 1)];
         tempPath += '~';
         Descriptor file(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (file.IsOpen() || errno != EEXIST)
+        if (!file.IsOpen() && errno != EEXIST)
+            return file;
+        if (!file.IsOpen())
+            continue;
+        // Held for as long as the file is open here, so that a step repairing the folder knows
+        // it for a live writer's (RemoveLeftovers). One that took it for a dead one's in the
+        // moment before has removed it: a new name is drawn.
+        struct stat info {};
+        if (::flock(file.Get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(file.Get(), &info) == 0 &&
+            info.st_nlink > 0)
             return file;
     }
+    errno = EEXIST;
     return {};
 }
 
@@ -193,20 +205,26 @@ void FlushFolder(const std::string& folder) {
 // Writes a new file beside the place, under a name no other file has, which fill(fd) fills. The
 // mode given, else an old file's, is the new file's exactly, which the umask would have narrowed;
 // it is the file's from its creation on, so nobody opens it under a wider one. A link replaced
-// itself hands on no mode. A new file that could not be written whole is removed again.
+// itself hands on no mode. A read-only file has no write bit. A new file that could not be
+// written whole is removed again. Once it is written, hold keeps it open, and so keeps the lock
+// that tells it for a live writer's.
 template <class Fill>
 int WriteBeside(const std::string& path, Fill fill, Flush flush, std::string& tempPath,
-                mode_t mode = 0) {
+                Descriptor& hold, mode_t mode = 0, bool readOnly = false) {
     struct stat oldInfo {};
     if (mode == 0 && LstatPath(path, oldInfo) && !S_ISLNK(oldInfo.st_mode))
         mode = oldInfo.st_mode & 0777;
-    Descriptor out = CreateUniqueFile(path, tempPath, mode != 0 ? mode : 0666);
+    if (readOnly)
+        mode &= ~kWriteBits;
+    Descriptor out = CreateUniqueFile(path, tempPath, mode != 0 ? mode : readOnly ? 0444 : 0666);
     if (!out.IsOpen()) {
         tempPath.clear();
         return ErrorFromErrno(errno);
     }
-    int error =
-        mode != 0 && ::fchmod(out.Get(), mode) != 0 ? ErrorFromErrno(errno) : fill(out.Get());
+    hold.Reset(::fcntl(out.Get(), F_DUPFD_CLOEXEC, 0));
+    int error = !hold.IsOpen()                                ? ErrorFromErrno(errno)
+                : mode != 0 && ::fchmod(out.Get(), mode) != 0 ? ErrorFromErrno(errno)
+                                                              : fill(out.Get());
     if (error == ErrNone && flush == Flush::ToDisk && ::fsync(out.Get()) != 0)
         error = ErrorFromErrno(errno);
     if (out.Close() != 0 && error == ErrNone)
@@ -214,24 +232,34 @@ int WriteBeside(const std::string& path, Fill fill, Flush flush, std::string& te
     if (error != ErrNone) {
         ::unlink(tempPath.c_str());
         tempPath.clear();
+        hold.Reset();
     }
     return error;
 }
 
 // Replaces the file at a place ReplaceablePlace gave through a new file, which fill(fd) writes,
-// and a rename.
+// and a rename. A write cut off before left its new file beside the place, or the old one after
+// the rename: neither is needed any more once this one is in place, so they go too.
 template <class Fill> int ReplaceWith(const std::string& path, Fill fill, Flush flush) {
     struct stat oldInfo {};
     const bool replacing = LstatPath(path, oldInfo);
     std::string tempPath;
-    int error = WriteBeside(path, fill, flush, tempPath);
+    Descriptor hold;
+    int error = WriteBeside(path, fill, flush, tempPath, hold);
     if (error != ErrNone)
         return error;
     error = PutInPlace(tempPath, path, replacing);
-    if (error != ErrNone)
+    if (error != ErrNone) {
         ::unlink(tempPath.c_str());
-    else if (flush == Flush::ToDisk)
+        return error;
+    }
+    if (flush == Flush::ToDisk)
         FlushFolder(FolderOf(path));
+    const std::string folder = FolderOf(path);
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    RemoveLeftovers(folder, NamesInFolder(folder, [&name](std::string_view entry) {
+                        return LeftoverOf(entry) == name;
+                    }));
     return error;
 }
 
@@ -262,7 +290,7 @@ bool IsOpenRegularFile(const Descriptor& file) {
 
 // Copies the change's source into a new file beside a place ReplaceablePlace gave.
 int CopyBeside(const FileChange& change, const std::string& path, Flush flush,
-               std::string& tempPath) {
+               std::string& tempPath, Descriptor& hold) {
     Descriptor opened;
     if (change.sourceFile == nullptr) {
         if (const int error = OpenSource(change.source, opened); error != ErrNone)
@@ -272,7 +300,8 @@ int CopyBeside(const FileChange& change, const std::string& path, Flush flush,
     }
     const Descriptor& in = change.sourceFile != nullptr ? *change.sourceFile : opened;
     return WriteBeside(
-        path, [&in](int out) { return CopyAll(in.Get(), out); }, flush, tempPath, change.mode);
+        path, [&in](int out) { return CopyAll(in.Get(), out); }, flush, tempPath, hold, change.mode,
+        change.readOnly);
 }
 
 // A change without a source deletes its target.
@@ -342,40 +371,52 @@ int WriteFileReplacing(const std::string& target, const std::string& bytes, Flus
 
 namespace {
 
+// The record of a change of several files, kept in the folder of its first place while they take
+// their places: what the step that next holds that folder's lock needs to take back a change that
+// was cut off. It names each place, the new file beside it, the name an old file goes to when it
+// leaves its place, and the files' inode numbers, by which a place tells whether it was changed.
+constexpr const char* kChangeRecord = "Quillet.~change~";
+constexpr std::string_view kRecordHeader = "Quillet change 1\n";
+constexpr std::string_view kRecordEnd = "end\n";
+constexpr size_t kRecordBound = 64 * 1024;
+
 // One change of ChangeFiles on its way: the place it changes, the new file written beside it,
 // and where the old file waits once it has left its place, until every change is made.
 struct PendingChange {
     std::string path;
+    // After an exchange of names, the old file waits here.
     std::string newFile;
-    std::string oldFile;
+    // A name of ours beside the place, where an old file goes when it is deleted, or when the
+    // file system cannot exchange names.
+    std::string aside;
+    // The new file's open descriptor, which tells any step repairing the folder that its writer
+    // is alive.
+    Descriptor hold;
+    ino_t newInode = 0;
+    ino_t oldInode = 0;
     bool existed = false;
-    enum { NotYet, Created, Exchanged, MovedAside } done = NotYet;
-    // The old file could not be put back: it waits beside its place for good.
+    enum { NotYet, Created, Exchanged, MovedAside, Replaced } done = NotYet;
+    // The old file could not be put back: it waits beside its place, named in the record.
     bool oldKept = false;
 };
 
-// Moves the file out of its place to a name no other file has, beside it.
-int MoveAside(PendingChange& change) {
-    // Only the placeholder's name is wanted: it is closed at once.
-    if (!CreateUniqueFile(change.path, change.oldFile).IsOpen()) {
-        change.oldFile.clear();
-        return ErrorFromErrno(errno);
-    }
-    if (::rename(change.path.c_str(), change.oldFile.c_str()) != 0) {
-        const int error = ErrorFromErrno(errno);
-        ::unlink(change.oldFile.c_str());
-        change.oldFile.clear();
-        return error;
-    }
-    change.done = PendingChange::MovedAside;
-    return ErrNone;
+ino_t InodeOf(const std::string& path) {
+    struct stat info {};
+    return LstatPath(path, info) ? info.st_ino : 0;
 }
 
-// Gives the place its new file, or none; the old file stays beside it. A file system that
-// cannot swap names has the old file moved aside first.
+// Gives the place its new file, or none. The old file stays beside it, under the new file's
+// name after an exchange of names, or under the aside name where the file system cannot exchange
+// them or the place is to be emptied.
 int MakeChange(PendingChange& change) {
-    if (change.newFile.empty())
-        return change.existed ? MoveAside(change) : ErrNone;
+    if (change.newFile.empty()) {
+        if (!change.existed)
+            return ErrNone;
+        if (::rename(change.path.c_str(), change.aside.c_str()) != 0)
+            return ErrorFromErrno(errno);
+        change.done = PendingChange::MovedAside;
+        return ErrNone;
+    }
     if (!change.existed) {
         if (::rename(change.newFile.c_str(), change.path.c_str()) != 0)
             return ErrorFromErrno(errno);
@@ -384,14 +425,18 @@ int MakeChange(PendingChange& change) {
     }
     if (::renameat2(AT_FDCWD, change.newFile.c_str(), AT_FDCWD, change.path.c_str(),
                     RENAME_EXCHANGE) == 0) {
-        change.oldFile = change.newFile;
         change.done = PendingChange::Exchanged;
         return ErrNone;
     }
-    if (const int error = MoveAside(change); error != ErrNone)
-        return error;
-    return ::rename(change.newFile.c_str(), change.path.c_str()) == 0 ? ErrNone
-                                                                      : ErrorFromErrno(errno);
+    if (errno != EINVAL && errno != ENOSYS)
+        return ErrorFromErrno(errno);
+    if (::rename(change.path.c_str(), change.aside.c_str()) != 0)
+        return ErrorFromErrno(errno);
+    change.done = PendingChange::MovedAside;
+    if (::rename(change.newFile.c_str(), change.path.c_str()) != 0)
+        return ErrorFromErrno(errno);
+    change.done = PendingChange::Replaced;
+    return ErrNone;
 }
 
 // Puts the old file back in its place. False when it cannot: the old file then stays where it
@@ -403,11 +448,12 @@ bool TakeBack(PendingChange& change) {
         back = ::unlink(change.path.c_str()) == 0;
         break;
     case PendingChange::Exchanged:
-        back = ::renameat2(AT_FDCWD, change.oldFile.c_str(), AT_FDCWD, change.path.c_str(),
+        back = ::renameat2(AT_FDCWD, change.newFile.c_str(), AT_FDCWD, change.path.c_str(),
                            RENAME_EXCHANGE) == 0;
         break;
     case PendingChange::MovedAside:
-        back = ::rename(change.oldFile.c_str(), change.path.c_str()) == 0;
+    case PendingChange::Replaced:
+        back = ::rename(change.aside.c_str(), change.path.c_str()) == 0;
         break;
     case PendingChange::NotYet:
         break;
@@ -417,18 +463,17 @@ bool TakeBack(PendingChange& change) {
     return back;
 }
 
-// The files beside the places that are left over: the old files after the changes, or the new
-// ones after they were taken back. An old file that could not be put back holds the only copy of
-// its data, and stays.
+// The files beside the places that are left over: the old files after the changes, the new ones
+// after they were taken back, and the aside names not taken.
 void RemoveLeftOvers(const std::vector<PendingChange>& changes) {
     for (const PendingChange& change : changes)
-        for (const std::string* file : {&change.newFile, &change.oldFile})
-            if (!file->empty() && !(change.oldKept && *file == change.oldFile))
+        for (const std::string* file : {&change.newFile, &change.aside})
+            if (!file->empty())
                 ::unlink(file->c_str());
 }
 
 // The place of a change and whether there is a file in it, refused as FileCopy and Kill refuse
-// their targets.
+// their targets; a read-only file is replaced when the new one is to be read-only too.
 int CheckChange(const FileChange& change, PendingChange& pending) {
     struct stat info {};
     if (Deletes(change)) {
@@ -438,48 +483,233 @@ int CheckChange(const FileChange& change, PendingChange& pending) {
                    ? ErrPathFileAccess
                    : ErrNone;
     }
-    if (const int error = ReplaceablePlace(change.target, Links::FollowOwn, pending.path);
-        error != ErrNone)
+    if (const int error = ResolveLinks(change.target, change.links, pending.path); error != ErrNone)
         return error;
-    pending.existed = StatPath(pending.path, info);
+    if (const int error = CheckReplaceable(pending.path);
+        error != ErrNone && !(change.readOnly && error == ErrPathFileAccess &&
+                              LstatPath(pending.path, info) && !S_ISDIR(info.st_mode)))
+        return error;
+    pending.existed = LstatPath(pending.path, info);
     return ErrNone;
+}
+
+void AppendField(std::string& record, const std::string& field) {
+    record += field;
+    record += '\0';
+}
+
+// Names the aside places and writes the record of the change, just before its files take their
+// places: every place is looked at again, as another step may have changed it since the new
+// files were written.
+int WriteChangeRecord(const std::string& folder, std::vector<PendingChange>& pending, Flush flush) {
+    std::string record(kRecordHeader);
+    for (PendingChange& change : pending) {
+        change.oldInode = InodeOf(change.path);
+        change.existed = change.oldInode != 0;
+        if (change.existed && !CreateUniqueFile(change.path, change.aside).IsOpen()) {
+            change.aside.clear();
+            return ErrorFromErrno(errno);
+        }
+        struct stat info {};
+        change.newInode =
+            change.hold.IsOpen() && ::fstat(change.hold.Get(), &info) == 0 ? info.st_ino : 0;
+        for (const std::string* field : {&change.path, &change.newFile, &change.aside})
+            AppendField(record, *field);
+        AppendField(record, std::to_string(change.newInode));
+        AppendField(record, std::to_string(change.oldInode));
+    }
+    record += kRecordEnd;
+    const std::string path = folder + '/' + kChangeRecord;
+    Descriptor out(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    int error = out.IsOpen() ? WriteAll(out.Get(), record) : ErrorFromErrno(errno);
+    if (error == ErrNone && flush == Flush::ToDisk && ::fsync(out.Get()) != 0)
+        error = ErrorFromErrno(errno);
+    if (out.IsOpen() && out.Close() != 0 && error == ErrNone)
+        error = ErrorFromErrno(errno);
+    if (error != ErrNone)
+        ::unlink(path.c_str());
+    return error;
+}
+
+// The changes a record names; false when it is not whole, which means that it was cut off while
+// it was written, before any place changed.
+bool ReadChangeRecord(const std::string& text, std::vector<PendingChange>& changes) {
+    if (text.size() < kRecordHeader.size() + kRecordEnd.size() ||
+        text.compare(0, kRecordHeader.size(), kRecordHeader) != 0 ||
+        text.compare(text.size() - kRecordEnd.size(), kRecordEnd.size(), kRecordEnd) != 0)
+        return false;
+    size_t at = kRecordHeader.size();
+    const size_t end = text.size() - kRecordEnd.size();
+    const auto field = [&](std::string& value) {
+        const size_t nul = text.find('\0', at);
+        if (nul == std::string::npos || nul >= end)
+            return false;
+        value = text.substr(at, nul - at);
+        at = nul + 1;
+        return true;
+    };
+    while (at < end) {
+        PendingChange& change = changes.emplace_back();
+        std::string newInode, oldInode;
+        if (!field(change.path) || !field(change.newFile) || !field(change.aside) ||
+            !field(newInode) || !field(oldInode))
+            return false;
+        change.newInode = std::strtoull(newInode.c_str(), nullptr, 10);
+        change.oldInode = std::strtoull(oldInode.c_str(), nullptr, 10);
+    }
+    return true;
+}
+
+// Puts a change back as its record found it: the place that holds its new file gets the old one
+// again, from whichever name holds it now, in one rename.
+bool TakeBackRecorded(const PendingChange& change) {
+    const ino_t place = InodeOf(change.path);
+    const bool changed =
+        change.newFile.empty() ? place != change.oldInode : place == change.newInode || place == 0;
+    if (!changed || (change.oldInode == 0 && place == 0))
+        return true;
+    if (change.oldInode == 0)
+        return ::unlink(change.path.c_str()) == 0;
+    for (const std::string* name : {&change.newFile, &change.aside})
+        if (!name->empty() && InodeOf(*name) == change.oldInode)
+            return ::rename(name->c_str(), change.path.c_str()) == 0;
+    return false;
 }
 
 } // namespace
 
-int ChangeFiles(const std::vector<FileChange>& changes, Flush flush,
-                const std::string& lockFolder) {
+std::string_view LeftoverOf(std::string_view name) {
+    constexpr size_t kMark = 9; // ".~XXXXXX~"
+    if (name.size() <= kMark || name.back() != '~')
+        return {};
+    const std::string_view mark = name.substr(name.size() - kMark);
+    if (mark[0] != '.' || mark[1] != '~')
+        return {};
+    for (const char c : mark.substr(2, 6))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return {};
+    return name.substr(0, name.size() - kMark);
+}
+
+std::vector<std::string> NamesInFolder(const std::string& folder,
+                                       const std::function<bool(std::string_view name)>& keep) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (keep(entry->d_name))
+                names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+void RemoveLeftovers(const std::string& folder, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (LeftoverOf(name).empty() || name == kChangeRecord)
+            continue;
+        const std::string path = folder + '/' + name;
+        const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (file.IsOpen() && ::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::getuid() && ::flock(file.Get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+    }
+}
+
+bool TakeBackCutOffChange(const std::string& folder) {
+    const std::string path = folder + '/' + kChangeRecord;
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen())
+        return errno == ENOENT || errno == ENOTDIR;
+    std::string text(kRecordBound, '\0');
+    const ssize_t got = ::read(file.Get(), text.data(), text.size());
+    if (got < 0)
+        return false;
+    text.resize(static_cast<size_t>(got));
+    std::vector<PendingChange> changes;
+    if (ReadChangeRecord(text, changes)) {
+        bool allDone = true;
+        for (const PendingChange& change : changes) {
+            const ino_t place = InodeOf(change.path);
+            allDone = allDone && (change.newFile.empty() ? change.oldInode == 0 || place == 0
+                                                         : place == change.newInode);
+        }
+        if (!allDone)
+            for (const PendingChange& change : changes)
+                if (!TakeBackRecorded(change))
+                    return false;
+        FlushFolder(folder);
+        RemoveLeftOvers(changes);
+    }
+    ::unlink(path.c_str());
+    return true;
+}
+
+bool RepairFolder(const std::string& folder,
+                  const std::function<bool(std::string_view name)>& ours) {
+    if (!TakeBackCutOffChange(folder))
+        return false;
+    RemoveLeftovers(folder, NamesInFolder(folder, [&ours](std::string_view name) {
+                        const std::string_view base = LeftoverOf(name);
+                        return !base.empty() && ours(base);
+                    }));
+    return true;
+}
+
+int ChangeFiles(const std::vector<FileChange>& changes, Flush flush, const std::string& lockFolder,
+                const std::function<bool(std::string_view name)>& ours) {
     std::vector<PendingChange> pending(changes.size());
     int error = ErrNone;
     for (size_t i = 0; i < changes.size() && error == ErrNone; ++i)
         error = CheckChange(changes[i], pending[i]);
     for (size_t i = 0; i < changes.size() && error == ErrNone; ++i)
         if (!Deletes(changes[i]))
-            error = CopyBeside(changes[i], pending[i].path, flush, pending[i].newFile);
+            error =
+                CopyBeside(changes[i], pending[i].path, flush, pending[i].newFile, pending[i].hold);
+    // A deletion of files that are not there changes nothing, and needs no record.
+    if (std::none_of(pending.begin(), pending.end(), [](const PendingChange& change) {
+            return !change.newFile.empty() || change.existed;
+        }))
+        return error;
+    const std::string folder = FolderOf(pending.front().path);
     bool takenBack = true;
     {
         std::optional<FolderLock> lock;
         if (!lockFolder.empty() && error == ErrNone && lock.emplace(lockFolder).WaitRanOut())
             error = ErrPathFileAccess;
+        // A change cut off before this one is repaired first, so that its record is not lost.
+        if (error == ErrNone && !(ours ? RepairFolder(folder, ours) : TakeBackCutOffChange(folder)))
+            error = ErrPathFileAccess;
+        const bool recorded = error == ErrNone;
+        if (recorded)
+            error = WriteChangeRecord(folder, pending, flush);
+        // The files take their places back to back.
         size_t made = 0;
         for (; made < pending.size() && error == ErrNone; ++made)
             error = MakeChange(pending[made]);
         if (error != ErrNone)
             for (size_t i = made; i-- > 0;)
                 takenBack = TakeBack(pending[i]) && takenBack;
+        // An old file that could not be put back is named in the record, which stays for the next
+        // step under the lock; otherwise the change is over, and its names last through a power
+        // cut before the record goes: a record found with every place changed is a change made.
+        if (takenBack) {
+            RemoveLeftOvers(pending);
+            if (recorded && flush == Flush::ToDisk) {
+                std::vector<std::string> folders;
+                for (const PendingChange& change : pending)
+                    if (std::find(folders.begin(), folders.end(), FolderOf(change.path)) ==
+                        folders.end())
+                        folders.push_back(FolderOf(change.path));
+                for (const std::string& changed : folders)
+                    FlushFolder(changed);
+            }
+            if (recorded)
+                ::unlink((folder + '/' + kChangeRecord).c_str());
+        }
     }
-    RemoveLeftOvers(pending);
-    if (!takenBack)
-        return ErrNotTakenBack;
-    if (error != ErrNone || flush != Flush::ToDisk)
-        return error;
-    std::vector<std::string> folders;
-    for (const PendingChange& change : pending)
-        if (std::find(folders.begin(), folders.end(), FolderOf(change.path)) == folders.end())
-            folders.push_back(FolderOf(change.path));
-    for (const std::string& folder : folders)
-        FlushFolder(folder);
-    return ErrNone;
+    return takenBack ? error : ErrNotTakenBack;
 }
 
 bool SameContents(const std::string& a, const std::string& b) {

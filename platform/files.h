@@ -2,8 +2,10 @@
 
 #include "descriptor.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -38,7 +40,8 @@ enum class Links { FollowOwn, ReplaceName };
 // always finds either the old file or the whole new one. Flush::ToDisk flushes the new file
 // before the rename and the folder after it, so that a power cut brings back one or the other
 // too; Flush::Skip flushes neither. An old file keeps its mode; links are as links says.
-// Only a regular file is copied; any other source is refused at once with error 53.
+// Only a regular file is copied; any other source is refused at once with error 53. Once the
+// new file is in place, the leftovers of the same name beside it (RemoveLeftovers) go.
 [[nodiscard]] int FileCopy(const std::string& source, const std::string& target,
                            Flush flush = Flush::ToDisk, Links links = Links::FollowOwn);
 // The same from a source already open, read from its start whatever its offset: a file that was
@@ -49,7 +52,7 @@ enum class Links { FollowOwn, ReplaceName };
 [[nodiscard]] int WriteFileReplacing(const std::string& target, const std::string& bytes,
                                      Flush flush = Flush::ToDisk);
 // One file of a change made as one: the target becomes a copy of the source or, when the source
-// is empty, is deleted (when it is there).
+// is empty, is deleted (when it is there). Links are as links says.
 struct FileChange {
     std::string source;
     std::string target;
@@ -57,17 +60,49 @@ struct FileChange {
     const Descriptor* sourceFile = nullptr;
     // The new file's permissions; 0 keeps the old file's (a new file gets the umask's).
     mode_t mode = 0;
+    Links links = Links::FollowOwn;
+    // The new file is left read-only, and replaces a read-only file in its place too.
+    bool readOnly = false;
 };
 // Makes every change or none. Targets are refused as FileCopy and Kill refuse them, before
 // anything is written; then each new file is written beside its target, and only once all are
-// written do they take their targets' places. A failure on the way puts every old file back;
-// when one cannot be put back, it stays beside its place, no file that holds data is removed,
-// and the result is ErrNotTakenBack.
-// With a lock folder, that folder's lock (FolderLock) is held only while the new files take their
-// places, so that readers under it wait for the renames alone, never for the copies; when it is
-// not had in time, nothing is changed: error 75.
+// written do they take their targets' places, back to back, each by an exchange of names with
+// its new file (a plain rename where the file system cannot exchange them). A failure on the way
+// puts every old file back; when one cannot be put back, it stays beside its place, no file that
+// holds data is removed, and the result is ErrNotTakenBack.
+// The folder's lock must be held while the files take their places: with a lock folder it is
+// taken here (FolderLock), and held only then, so that readers under it wait for the renames
+// alone, never for the copies; when it is not had in time, nothing is changed: error 75.
+// Just before the files take their places, a record of the change is written in the first
+// target's folder, and it goes once they have all taken them or have all been put back: a step
+// that next holds the lock finds a change that a kill cut off (TakeBackCutOffChange). Such a
+// change is repaired here too, under the lock, before this one is made, and so, when ours is
+// given, are the leftovers of the names it picks (RepairFolder); when that cannot be done,
+// nothing is changed: error 75.
 [[nodiscard]] int ChangeFiles(const std::vector<FileChange>& changes, Flush flush = Flush::ToDisk,
-                              const std::string& lockFolder = {});
+                              const std::string& lockFolder = {},
+                              const std::function<bool(std::string_view name)>& ours = {});
+
+// What a kill leaves in a folder of ours, which the step that next holds the folder's lock
+// repairs. A change of several files that was cut off while they took their places is completed
+// when they all had, and is otherwise taken back, so that every place holds its old file again;
+// its leftovers then go. False when it could not be taken back: its record and its files then
+// stay for the next step, and nothing else should change there.
+[[nodiscard]] bool TakeBackCutOffChange(const std::string& folder);
+// The name that a leftover of ours (NAME.~XXXXXX~, a new file or an old one beside its place)
+// belongs to, or empty text for any other name.
+std::string_view LeftoverOf(std::string_view name);
+// The names in the folder that keep picks, in one read of the folder.
+std::vector<std::string> NamesInFolder(const std::string& folder,
+                                       const std::function<bool(std::string_view name)>& keep);
+// Removes those of the named entries that are the user's leftovers of ours, unless their writer
+// is still alive: it holds a lock on each new file it writes, for as long as it writes it and
+// the file waits to take its place. Only after a cut-off change has been repaired, since an old
+// file beside its place may hold the only copy of its data until then.
+void RemoveLeftovers(const std::string& folder, const std::vector<std::string>& names);
+// TakeBackCutOffChange, then RemoveLeftovers for every leftover of the names that ours picks.
+[[nodiscard]] bool RepairFolder(const std::string& folder,
+                                const std::function<bool(std::string_view name)>& ours);
 // True when both are regular files with the same bytes.
 bool SameContents(const std::string& a, const std::string& b);
 // The same for a file already open, read from its start whatever its offset.

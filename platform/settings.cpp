@@ -85,13 +85,22 @@ std::string SettingsFilePath(const std::string& app) {
     return ConfigFolder() + "/" + app + ".ini";
 }
 
-std::optional<std::string> FindSetting(const std::string& app, const std::string& section,
-                                       const std::string& key) {
+int ReadSetting(const std::string& app, const std::string& section, const std::string& key,
+                std::optional<std::string>& value) {
+    value.reset();
     IniFinder finder(section, key);
     if (!ReadSettingsFile(SettingsFilePath(app),
                           [&](std::string_view lines) { finder.Feed(lines); }))
-        return std::nullopt;
-    return finder.Value();
+        return ErrPathFileAccess;
+    value = finder.Value();
+    return ErrNone;
+}
+
+std::optional<std::string> FindSetting(const std::string& app, const std::string& section,
+                                       const std::string& key) {
+    std::optional<std::string> value;
+    static_cast<void>(ReadSetting(app, section, key, value)); // a failed read is no setting here
+    return value;
 }
 
 std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,

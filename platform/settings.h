@@ -15,6 +15,10 @@ std::string GetSetting(const std::string& app, const std::string& section, const
 // can stand for a missing key.
 std::optional<std::string> FindSetting(const std::string& app, const std::string& section,
                                        const std::string& key);
+// The same, with "no setting" told from "could not read": a settings file that is there but
+// cannot be read whole is error 75, and value is then nothing.
+[[nodiscard]] int ReadSetting(const std::string& app, const std::string& section,
+                              const std::string& key, std::optional<std::string>& value);
 // Returns 0 or a numbered error. A key or value that would not read back unchanged cannot be
 // stored (a line break, a key with an '=' or with blanks at its ends, or one that would begin a
 // comment or a section header): error 75.

@@ -1,6 +1,7 @@
 #include "system_folder.h"
 
 #include "platform/descriptor.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "windows_path.h"
@@ -123,6 +124,8 @@ std::string WinePlace::Prefix() const {
 }
 
 bool WinePlace::Refused() const {
+    if (kind == ProgramKind::Windows64Bit)
+        return IsThirtyTwoBitPrefix(Prefix());
     return (kind == ProgramKind::Windows16Bit || kind == ProgramKind::Windows32Bit) &&
            LacksWine32Bit(Prefix());
 }
@@ -176,6 +179,10 @@ std::string WineSystemFolder(const std::string& prefix) {
     return System32Of(prefix);
 }
 
+bool IsThirtyTwoBitPrefix(const std::string& prefix) {
+    return !System32Of(prefix).empty() && !FolderExists(prefix + "/drive_c/windows/syswow64");
+}
+
 bool LacksWine32Bit(const std::string& prefix) {
     return !prefix.empty() && FolderExists(prefix + "/drive_c/windows/syswow64") &&
            !FileExists(prefix + kWine32BitMark);
@@ -192,11 +199,21 @@ std::string NameInFolder(const std::string& folder, const std::string& name) {
     return found.empty() ? name : found;
 }
 
-unsigned GetSystemDirectoryA(char* buffer, unsigned size, const WinePlace& place) {
+unsigned GetSystemDirectoryA(char* buffer, unsigned size, const WinePlace& place, int* error) {
+    if (error != nullptr)
+        *error = ErrNone;
     // A program that Wine would refuse loads no library from anywhere: its start swaps nothing.
     if (place.Refused())
         return 0;
-    const std::optional<std::string> setting = FindSetting(kAppKey, "Options", "SystemFolder");
+    std::optional<std::string> setting;
+    // A setting that could not be read is not "no setting": the prefix's folder would get the
+    // pair while the folder the setting names kept another.
+    if (const int read = ReadSetting(kAppKey, "Options", "SystemFolder", setting);
+        read != ErrNone) {
+        if (error != nullptr)
+            *error = read;
+        return 0;
+    }
     const std::string folder = setting ? *setting : SystemFolderOf(place);
     if (folder.empty())
         return 0;

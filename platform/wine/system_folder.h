@@ -28,7 +28,7 @@ struct WinePlace {
     std::string ownPrefix;
     std::string Prefix() const;
     // Wine would end it at once and without a word: a 16- or 32-bit program in a prefix without
-    // 32-bit support.
+    // 32-bit support, or a 64-bit one in a 32-bit prefix (WINEARCH=win32), which it cannot load.
     bool Refused() const;
 };
 WinePlace PlaceOf(const std::string& command);
@@ -43,8 +43,10 @@ std::string SystemFolderOf(const WinePlace& place);
 // Options/SystemFolder, or else the folder that program sees (SystemFolderOf); none at all for a
 // program that Wine would refuse, so that its start swaps nothing. Copies the folder into buffer
 // (at most size characters, NUL-terminated when it fits) and returns its length, or 0 when the
-// system gives none.
-unsigned GetSystemDirectoryA(char* buffer, unsigned size, const WinePlace& place);
+// system gives none. A settings file that is there but cannot be read gives none either, and
+// error, when asked for, is then set to 75; otherwise to 0.
+unsigned GetSystemDirectoryA(char* buffer, unsigned size, const WinePlace& place,
+                             int* error = nullptr);
 
 // The programs that load their libraries from this folder: Windows64Bit for a prefix's system32
 // beside a syswow64, Windows32Bit for its syswow64 or the system32 of a 32-bit prefix, Windows
@@ -57,6 +59,8 @@ bool CanLoad(ProgramKind programs, ProgramKind library);
 // The prefix's drive_c/windows/syswow64 when it holds Wine's 32-bit libraries, else its
 // drive_c/windows/system32 when that exists, else empty text.
 std::string WineSystemFolder(const std::string& prefix);
+// A 32-bit prefix (WINEARCH=win32): a system32 and no syswow64 beside it.
+bool IsThirtyTwoBitPrefix(const std::string& prefix);
 // A 64-bit prefix without 32-bit support: its syswow64 exists but holds no Wine libraries, and a
 // 32-bit program started in it ends at once without a word.
 bool LacksWine32Bit(const std::string& prefix);

@@ -1,6 +1,6 @@
 // What reaches the disk before a save counts as done: a replaced configuration, settings file or
-// store copy is flushed, and then its folder, so a power cut cannot bring back the old file; the
-// swap flushes nothing. Every fsync of the code under test passes through a link seam
+// store copy is flushed, and then its folder, so a power cut cannot bring back the old file; so
+// is the swap's pair. Every fsync of the code under test passes through a link seam
 // (-Wl,--wrap=fsync) that records what it flushed before the real call.
 
 #include "core/config_file.h"
@@ -60,11 +60,16 @@ class TestFlush : public QObject {
             << "linked setting" << QStringList{"kept/QIL.ini.~XXXXXX~", "kept/"};
         QTest::newRow("configuration")
             << "configuration" << QStringList{"configs/Test.dat.~XXXXXX~", "configs/"};
-        QTest::newRow("store copies")
-            << "store"
-            << QStringList{"program/Winsock/Winsock.001.~XXXXXX~",
-                           "program/Winsock/Wsock32.001.~XXXXXX~", "program/Winsock/"};
-        QTest::newRow("swap") << "swap" << QStringList{};
+        // A change of two files flushes its record too, and its folder before the record goes.
+        QTest::newRow("store copies") << "store"
+                                      << QStringList{"program/Winsock/Winsock.001.~XXXXXX~",
+                                                     "program/Winsock/Wsock32.001.~XXXXXX~",
+                                                     "program/Winsock/Quillet.~XXXXXX~",
+                                                     "program/Winsock/ holding Quillet.~change~"};
+        QTest::newRow("swap") << "swap"
+                              << QStringList{
+                                     "system/Winsock.dll.~XXXXXX~", "system/Wsock32.dll.~XXXXXX~",
+                                     "system/Quillet.~XXXXXX~", "system/ holding Quillet.~change~"};
     }
     void savesAreFlushedWithTheirFolder() {
         QFETCH(QString, save);

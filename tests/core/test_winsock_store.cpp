@@ -241,7 +241,9 @@ class TestWinsockStore : public QObject {
     }
 
     // Wine's prefix holds its libraries in lower case: the swap replaces such an entry under
-    // its own name, read-only as ever, and no second spelling appears beside it.
+    // its own name, read-only as ever, and no second spelling appears beside it. A folder that
+    // holds a library under several spellings has each of them replaced, since Wine loads
+    // whichever its import names (WSOCK32.DLL) before it looks without regard to case.
     void swapFindsTargetsWithoutRegardToCase_data() {
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("after");
@@ -253,6 +255,12 @@ class TestWinsockStore : public QObject {
         QTest::newRow("a split left by an earlier swap")
             << QStringList{"Wsock32.dll", "wsock32.dll"}
             << QStringList{"Winsock.dll", "Wsock32.dll", "wsock32.dll"};
+        QTest::newRow("WSOCK32.DLL beside wsock32.dll")
+            << QStringList{"winsock.dll", "wsock32.dll", "WSOCK32.DLL"}
+            << QStringList{"WSOCK32.DLL", "winsock.dll", "wsock32.dll"};
+        QTest::newRow("WINSOCK.DLL beside winsock.dll")
+            << QStringList{"WINSOCK.DLL", "winsock.dll", "wsock32.dll"}
+            << QStringList{"WINSOCK.DLL", "winsock.dll", "wsock32.dll"};
     }
     void swapFindsTargetsWithoutRegardToCase() {
         QFETCH(QStringList, present);
@@ -270,16 +278,17 @@ class TestWinsockStore : public QObject {
         files.sort();
         after.sort();
         QCOMPARE(files, after);
-        const std::string winsock =
-            store.target(after.contains("WINSOCK.DLL") ? "WINSOCK.DLL" : "Winsock.dll");
-        const std::string wsock32 =
-            store.target(after.contains("WSOCK32.DLL") ? "WSOCK32.DLL" : "wsock32.dll");
-        QCOMPARE(Sandbox::read(winsock), QByteArray("A winsock"));
-        QCOMPARE(Sandbox::read(wsock32), QByteArray("A wsock32"));
-        QCOMPARE(Attributes(winsock), 33);
-        QCOMPARE(Attributes(wsock32), 33);
-        if (present.contains("Wsock32.dll"))
-            QCOMPARE(Sandbox::read(store.target("Wsock32.dll")), QByteArray("Wine's own"));
+        for (const QString& name : files) {
+            const std::string target = store.target(name.toLatin1().constData());
+            if (name.compare("winsock.dll", Qt::CaseInsensitive) == 0)
+                QCOMPARE(Sandbox::read(target), QByteArray("A winsock"));
+            else if (name.compare("wsock32.dll", Qt::CaseInsensitive) == 0)
+                QCOMPARE(Sandbox::read(target), QByteArray("A wsock32"));
+            else
+                QCOMPARE(Sandbox::read(target), QByteArray("Wine's own"));
+            if (name != "ws2_32.dll")
+                QCOMPARE(Attributes(target), 33);
+        }
     }
 
     // A store brought over on an 8.3 medium spells its copies in capitals: each is found as the
@@ -500,6 +509,77 @@ class TestWinsockStore : public QObject {
                     now.endsWith(target.contains("winsock") ? "winsock" : "wsock32"));
         }
         QCOMPARE(holding.isEmpty() ? "-" : holding.join(' '), swapped);
+    }
+
+    // A 32-bit prefix (WINEARCH=win32) cannot load a 64-bit program, wherever the program lies:
+    // Wine would refuse it, so its swap finds no System folder (error 76), setting or not, and
+    // the prefix's libraries and the setting's folder keep theirs.
+    void sixtyFourBitProgramInThirtyTwoBitPrefixIsRefused_data() {
+        QTest::addColumn<bool>("insidePrefix");
+        QTest::addColumn<bool>("setting");
+        QTest::newRow("inside the prefix") << true << false;
+        QTest::newRow("outside, in $WINEPREFIX") << false << false;
+        QTest::newRow("inside, the setting naming a folder") << true << true;
+    }
+    void sixtyFourBitProgramInThirtyTwoBitPrefixIsRefused() {
+        QFETCH(bool, insidePrefix);
+        QFETCH(bool, setting);
+        Store store;
+        store.stored("Winsock.001", "A winsock");
+        store.stored("Wsock32.001", WindowsProgram(0x8664) + "A wsock32");
+        if (!setting)
+            QCOMPARE(DeleteSetting(kAppKey, "Options", "SystemFolder"), 0);
+        Sandbox::write(store.target("Winsock.dll"), "old");
+        const QString system32 = store.path("wine/drive_c/windows/system32");
+        QVERIFY(QDir().mkpath(system32));
+        Sandbox::write(store.file("wine/system.reg"), "#arch=win32");
+        for (const char* name : {"/winsock.dll", "/wsock32.dll"})
+            Sandbox::write(system32.toStdString() + name, "Wine's own");
+        const QString program =
+            insidePrefix ? store.path("wine/drive_c/App/app.exe") : store.path("apps/app.exe");
+        QVERIFY(QDir().mkpath(QFileInfo(program).path()));
+        Sandbox::write(program.toStdString(), WindowsProgram(0x8664));
+        const ScopedVariable winePrefix("WINEPREFIX", store.path("wine").toLocal8Bit());
+
+        QCOMPARE(SwapWinsock("001", PlaceOf(program.toStdString())), int(ErrPathNotFound));
+        for (const char* name : {"/winsock.dll", "/wsock32.dll"})
+            QCOMPARE(Sandbox::read(system32.toStdString() + name), QByteArray("Wine's own"));
+        QCOMPARE(Sandbox::read(store.target("Winsock.dll")), QByteArray("old"));
+        QVERIFY(!FileExists(store.target("Wsock32.dll")));
+    }
+
+    // A settings file that is there but cannot be read (here one past the settings' bound, or
+    // no regular file) is not "no setting": the folder it may name is not known, so nothing is
+    // swapped, neither there nor into the Wine prefix's folder, and the swap fails with 75.
+    void unreadableSettingsGiveNoSystemFolder_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("past the bound") << "large";
+        QTest::newRow("a pipe") << "pipe";
+    }
+    void unreadableSettingsGiveNoSystemFolder() {
+        QFETCH(QString, kind);
+        Store store;
+        store.stored("Winsock.001", "A winsock");
+        store.stored("Wsock32.001", "A wsock32");
+        Sandbox::write(store.target("Winsock.dll"), "old");
+        const QString system32 = store.path("wine/drive_c/windows/system32");
+        QVERIFY(QDir().mkpath(system32));
+        Sandbox::write(store.file("wine/system.reg"), "registry");
+        const ScopedVariable winePrefix("WINEPREFIX", store.path("wine").toLocal8Bit());
+        const std::string settings = SettingsFilePath(kAppKey);
+        QVERIFY(QFile::remove(QString::fromStdString(settings)));
+        if (kind == "large")
+            Sandbox::writeSparse(settings,
+                                 QByteArray("[Options]\nSystemFolder=") +
+                                     QByteArray::fromStdString(store.systemFolder()) + "\n",
+                                 kSettingsFileBound + 1);
+        else
+            Sandbox::putNonFile(settings, kind);
+
+        QCOMPARE(SwapWinsock("001"), int(ErrPathFileAccess));
+        QCOMPARE(Sandbox::read(store.target("Winsock.dll")), QByteArray("old"));
+        QVERIFY(!FileExists(store.target("Wsock32.dll")));
+        QCOMPARE(QDir(system32).entryList(QDir::Files), QStringList());
     }
 
     // A target that the attributes cannot free (its folder refuses writes) ends the swap with

@@ -1,6 +1,7 @@
 // A change of several files whose renames fail on the way: every rename of the code under test
 // passes through a link seam (-Wl,--wrap=rename,--wrap=renameat2) that refuses the ones a case
-// names, as a failing disk would, with EIO.
+// names, as a failing disk would, with EIO, or as a file system that cannot exchange names does,
+// with EINVAL.
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -18,11 +19,12 @@ namespace {
 int renames = 0;
 int failFrom = 0; // every rename from this one on fails; 0 for none
 int failOnly = 0; // this one rename fails; 0 for none
+int failure = EIO;
 
 bool Refused() {
     ++renames;
     if ((failFrom != 0 && renames >= failFrom) || renames == failOnly) {
-        errno = EIO;
+        errno = failure;
         return true;
     }
     return false;
@@ -50,25 +52,31 @@ class TestChangeFiles : public QObject {
     void aFailedRenameLosesNoData_data() {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("only");
+        QTest::addColumn<int>("refusal"); // the errno of a refused rename
         QTest::addColumn<int>("error");
         QTest::addColumn<QStringList>("contents"); // of the folder's files, in name order
         const QStringList before{"old A", "old B"};
         const QStringList after{"new A", "new C"};
-        QTest::newRow("none fails") << 0 << 0 << 0 << after;
-        QTest::newRow("a's exchange fails: a is moved aside instead") << 0 << 1 << 0 << after;
-        QTest::newRow("b's move fails: a is taken back") << 0 << 2 << int(ErrDeviceIO) << before;
+        QTest::newRow("none fails") << 0 << 0 << EIO << 0 << after;
+        QTest::newRow("a's exchange cannot be made here: a is moved aside instead")
+            << 0 << 1 << EINVAL << 0 << after;
+        QTest::newRow("a's exchange fails") << 0 << 1 << EIO << int(ErrDeviceIO) << before;
+        QTest::newRow("b's move fails: a is taken back")
+            << 0 << 2 << EIO << int(ErrDeviceIO) << before;
         QTest::newRow("c's rename fails: a and b are taken back")
-            << 0 << 3 << int(ErrDeviceIO) << before;
-        QTest::newRow("every rename fails") << 1 << 0 << int(ErrDeviceIO) << before;
-        // a already holds its new data and its old data cannot go back: it waits beside a.
+            << 0 << 3 << EIO << int(ErrDeviceIO) << before;
+        QTest::newRow("every rename fails") << 1 << 0 << EIO << int(ErrDeviceIO) << before;
+        // a already holds its new data and its old data cannot go back: it waits beside a, named
+        // in the change's record, until the next step under the lock puts it back.
         QTest::newRow("b's move and a's taking back fail")
-            << 2 << 0 << int(ErrNotTakenBack) << QStringList{"new A", "old A", "old B"};
+            << 2 << 0 << EIO << int(ErrNotTakenBack) << before;
         QTest::newRow("c's rename and both takings back fail")
-            << 3 << 0 << int(ErrNotTakenBack) << QStringList{"new A", "old A", "old B"};
+            << 3 << 0 << EIO << int(ErrNotTakenBack) << before;
     }
     void aFailedRenameLosesNoData() {
         QFETCH(int, from);
         QFETCH(int, only);
+        QFETCH(int, refusal);
         QFETCH(int, error);
         QFETCH(QStringList, contents);
         Sandbox sandbox;
@@ -82,19 +90,22 @@ class TestChangeFiles : public QObject {
         renames = 0;
         failFrom = from;
         failOnly = only;
+        failure = refusal;
         const int result = ChangeFiles(
             {{sandbox.file("new A"), in("a")}, {"", in("b")}, {sandbox.file("new C"), in("c")}});
         failFrom = failOnly = 0;
         QCOMPARE(result, error);
+        if (error == ErrNotTakenBack) {
+            QCOMPARE(Sandbox::read(in("a")), QByteArray("new A"));
+            QVERIFY(QFile::exists(folder + "/Quillet.~change~"));
+            QVERIFY(TakeBackCutOffChange(folder.toStdString()));
+        }
         QStringList found;
         for (const QString& name : QDir(folder).entryList(QDir::Files))
             found << Sandbox::read((folder + "/" + name).toStdString());
         found.sort();
         QCOMPARE(found, contents);
-        if (error != ErrNotTakenBack)
-            QCOMPARE(QDir(folder).entryList(QDir::Files).size(), contents.size());
-        else
-            QCOMPARE(Sandbox::read(in("a")), QByteArray("new A"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), contents.size());
     }
 };
 
