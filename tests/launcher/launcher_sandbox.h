@@ -83,10 +83,8 @@ class LauncherSandbox : public Sandbox {
         QFile::copy(QStringLiteral(QILMSGBOX_PATH), path("program/qilmsgbox"));
     }
 
-    // Starts Quillstart with these arguments from the folder cwd/, without a display unless the
-    // settings ("NAME=value") name one; or, given one, the program that starts it.
-    void start(QProcess& process, const QStringList& arguments, const QStringList& settings = {},
-               const QString& program = {}) const {
+    // Quillstart's environment: without a display unless the settings ("NAME=value") name one.
+    QProcessEnvironment environment(const QStringList& settings = {}) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(name);
@@ -94,7 +92,14 @@ class LauncherSandbox : public Sandbox {
             environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
         environment.insert("XDG_CONFIG_HOME", path("config"));
         environment.insert("PATH", path("bin") + ":/usr/bin:/bin");
-        process.setProcessEnvironment(environment);
+        return environment;
+    }
+
+    // Starts Quillstart with these arguments from the folder cwd/, in that environment; or, given
+    // one, the program that starts it.
+    void start(QProcess& process, const QStringList& arguments, const QStringList& settings = {},
+               const QString& program = {}) const {
+        process.setProcessEnvironment(environment(settings));
         process.setWorkingDirectory(path("cwd"));
         process.start(program.isEmpty() ? quillstart() : program, arguments);
     }
