@@ -80,7 +80,7 @@ frmAddLink::frmAddLink(const QLineEdit& txtCommand, QWidget* parent)
     setFont(DialogFont());
     // The design size is the area the controls stand in; the frame comes on top of it.
     setFixedSize(TwipsToPixels(kWidthTwips), TwipsToPixels(kHeightTwips));
-    const QRect screen = PrimaryScreenGeometry();
+    const QRect screen = ScreenGeometry(parent);
     move(screen.topLeft() +
          PlaceInside(screen.size(),
                      QRect(QPoint(TwipsToPixels(kLeftTwips), TwipsToPixels(kTopTwips)), size())));

@@ -9,6 +9,7 @@
 #include "manager/shell.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/gui/access_keys.h"
 #include "platform/gui/ansi.h"
 #include "platform/gui/common_dialog.h"
 #include "platform/gui/fixed_window.h"
@@ -138,7 +139,7 @@ void frmAddWinsock::BuildWinsockPage() {
 
 void frmAddWinsock::Form_Load() {
     QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    const QSize screen = PrimaryScreenGeometry().size();
+    const QSize screen = ScreenGeometry(&manager::BoundShell()->Window()).size();
     const QPoint place =
         PlaceAddWinsock(QSize(PixelsToTwips(screen.width()), PixelsToTwips(screen.height())),
                         QSize(PixelsToTwips(frame->width()), PixelsToTwips(frame->height())),
@@ -226,14 +227,14 @@ bool frmAddWinsock::eventFilter(QObject* watched, QEvent* event) {
     const bool escape = alone && key->key() == Qt::Key_Escape;
     if (event->type() == QEvent::ShortcutOverride) {
         // Keys the dialog takes itself are not access keys of its controls.
-        const bool tabKey =
-            shift == Qt::AltModifier && (key->key() == Qt::Key_P || key->key() == Qt::Key_W);
+        const bool tabKey = shift == Qt::AltModifier &&
+                            (AccessLetter(*key) == Qt::Key_P || AccessLetter(*key) == Qt::Key_W);
         if (!tabKey && !enter && !escape && TurnedPage(*key) == 0)
             return false;
         event->accept();
         return true;
     }
-    if (Form_KeyDown(key->key(), key->modifiers()))
+    if (Form_KeyDown(AccessLetter(*key), key->modifiers()))
         return true;
     if (const int page = TurnedPage(*key)) {
         tabAdd->Select(page);
@@ -376,10 +377,8 @@ void frmAddWinsock::cmdSave_Click() {
         return;
     if (IsAddMode()) {
         frmAddLink link(*txtCommand, &manager::BoundShell()->Window());
-        // The person answers the shortcut question with the default pointer.
-        SetMousePointer(vbDefault);
+        const DefaultPointerWhileWaiting answering;
         link.exec();
-        SetMousePointer(vbHourglass);
     }
     std::string storeId;
     if (!StoreFiles(index, storeId))

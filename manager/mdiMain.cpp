@@ -92,6 +92,9 @@ mdiMain::mdiMain()
 
     mdiArea->setObjectName("mdiArea");
     mdiArea->setBackground(SystemColor(vbApplicationWorkspace, palette()));
+    // The window below the one that closes comes to the front with the keys: the one a dialog
+    // or message was opened from, not the first window made.
+    mdiArea->setActivationOrder(QMdiArea::StackingOrder);
     // A child window larger than the area can still be reached whole.
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -204,8 +207,11 @@ void mdiMain::BuildToolbar() {
         QAction* button = tbrMain->addAction(QIcon(imlToolBar.ListImages(design.image)), {});
         button->setData(QString(design.key));
         button->setToolTip(design.toolTip);
-        if (auto* tool = qobject_cast<QToolButton*>(tbrMain->widgetForAction(button)))
+        if (auto* tool = qobject_cast<QToolButton*>(tbrMain->widgetForAction(button))) {
             tool->setAutoRaise(false);
+            // The button shows no caption; a screen reader reads its tool tip as its name.
+            tool->setAccessibleName(design.toolTip);
+        }
     }
     Buttons("SAVE")->setEnabled(false);
     connect(tbrMain, &QToolBar::actionTriggered, this, &mdiMain::tbrMain_ButtonClick);
@@ -273,12 +279,23 @@ void mdiMain::BuildWindowMenu() {
         mnu_Win.Add(entry);
     }
     connect(mnu_Window, &QMenu::aboutToShow, this, &mdiMain::ListChildWindows);
-    // Ctrl+F6 goes from child window to child window, as in the period's frames; Ctrl+Tab turns
-    // the pages of a tabbed dialog.
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this), &QShortcut::activated,
-            mdiArea, &QMdiArea::activateNextSubWindow);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), this),
-            &QShortcut::activated, mdiArea, &QMdiArea::activatePreviousSubWindow);
+    // Ctrl+F6 and Ctrl+Tab go from child window to child window, as in the period's frames,
+    // and Ctrl+F4 closes the one in front as its close box does; a tabbed dialog takes Ctrl+Tab
+    // itself to turn its pages.
+    for (const QKeySequence& next :
+         {QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)})
+        connect(new QShortcut(next, this), &QShortcut::activated, this,
+                [this] { ActivateNext(*mdiArea, 1); });
+    // Qt's shortcuts take Shift+Tab as Tab with Shift.
+    for (const QKeySequence& previous : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
+                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)})
+        connect(new QShortcut(previous, this), &QShortcut::activated, this,
+                [this] { ActivateNext(*mdiArea, -1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this), &QShortcut::activated, this,
+            [this] {
+                if (QMdiSubWindow* front = mdiArea->activeSubWindow())
+                    front->close();
+            });
 }
 
 void mdiMain::mnu_Win_Click(int index) {

@@ -91,14 +91,17 @@ void CloseAll() {
 }
 
 std::vector<QRect> CascadePlaces(QSize area, const std::vector<QSize>& windows, int step) {
+    // As many windows as leave each at least half the area step down and across; the next one
+    // starts the stair again at the top.
+    int stairs = 1;
+    while (step > 0 && stairs < static_cast<int>(windows.size()) &&
+           stairs * step <= area.width() / 2 && stairs * step <= area.height() / 2)
+        ++stairs;
+    const QSize room(area.width() - (stairs - 1) * step, area.height() - (stairs - 1) * step);
     std::vector<QRect> places;
-    int offset = 0;
-    for (const QSize& window : windows) {
-        const QSize size = window.boundedTo(area);
-        if (offset + size.width() > area.width() || offset + size.height() > area.height())
-            offset = 0;
-        places.emplace_back(QPoint(offset, offset), size);
-        offset += step;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const int offset = static_cast<int>(i) % stairs * step;
+        places.emplace_back(QPoint(offset, offset), windows[i].boundedTo(room));
     }
     return places;
 }
@@ -160,6 +163,17 @@ QSize AboveIcons(QSize area, const std::vector<QSize>& icons) {
 
 void ArrangeIcons(QMdiArea& area) {
     LineUpIcons(area);
+}
+
+void ActivateNext(QMdiArea& area, int step) {
+    QList<QMdiSubWindow*> children = area.subWindowList();
+    children.removeIf([](const QMdiSubWindow* child) { return child->isHidden(); });
+    if (children.isEmpty())
+        return;
+    const auto count = children.size();
+    const auto front = children.indexOf(area.activeSubWindow());
+    const auto next = front < 0 ? 0 : ((front + step) % count + count) % count;
+    area.setActiveSubWindow(children[next]);
 }
 
 QPoint NewWindowPlace(QSize area, QSize window, const std::vector<QPoint>& taken, int step) {

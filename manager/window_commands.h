@@ -20,9 +20,10 @@ void MinimizeAll();
 // that refuses stays open and the walk goes on.
 void CloseAll();
 
-// The places of cascaded windows: each keeps its size, cut to the area's, and stands one step
-// down and right of the one before; the cascade starts again at the top left when the next
-// window would run out of the area.
+// The places of cascaded windows: each stands one step down and right of the one before, so
+// that every title bar shows, and keeps its size where the stair leaves room for it, else is cut
+// to that room; the stair is at most half the area high and wide, and starts again at the top
+// left after that many windows.
 std::vector<QRect> CascadePlaces(QSize area, const std::vector<QSize>& windows, int step);
 // Cascades the open child windows of the area, the active one in front.
 void Cascade(QMdiArea& area);
@@ -41,6 +42,10 @@ std::vector<QPoint> IconPlaces(QSize area, const std::vector<QSize>& icons);
 QSize AboveIcons(QSize area, const std::vector<QSize>& icons);
 // Lines up the minimised child windows of the area at their icon places.
 void ArrangeIcons(QMdiArea& area);
+
+// Brings the next child window in the order they were opened (the Window menu's) to the front,
+// or with a step of -1 the one before, round from the last to the first.
+void ActivateNext(QMdiArea& area, int step);
 
 // Where a new window opens: the first of the cascade's places, a step apart from the top left,
 // at which it stands whole and no open window has its top left corner, so that it never hides

@@ -24,4 +24,18 @@ class Hourglass {
     Hourglass& operator=(const Hourglass&) = delete;
 };
 
+// For a window that waits for the person's answer (a message, the common dialog, a question):
+// the default pointer while it waits, and the pointer that was set before it back after, so that
+// the hourglass of the work that opened it shows again as that work goes on.
+class DefaultPointerWhileWaiting {
+  public:
+    DefaultPointerWhileWaiting() : shape_(MousePointer()) { SetMousePointer(vbDefault); }
+    ~DefaultPointerWhileWaiting() { SetMousePointer(shape_); }
+    DefaultPointerWhileWaiting(const DefaultPointerWhileWaiting&) = delete;
+    DefaultPointerWhileWaiting& operator=(const DefaultPointerWhileWaiting&) = delete;
+
+  private:
+    int shape_;
+};
+
 } // namespace platform

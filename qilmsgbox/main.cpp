@@ -1,5 +1,6 @@
 // qilmsgbox: shows one message in the message-box window and exits with the answer number.
 
+#include "platform/gui/ansi.h"
 #include "platform/gui/help_channel.h"
 #include "platform/gui/msgbox_window.h"
 #include "platform/gui/windows_look.h"
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
     const platform::Message message{argv[2], ToNumber(argv[3]), argv[1], argv[4],
                                     ToNumber(argv[5])};
     QtHandler() = qInstallMessageHandler(EndWhenFatal);
+    // A screen reader announces the program by its message's title.
+    QApplication::setApplicationName(
+        message.title.empty() ? QStringLiteral("Quillet") : platform::gui::FromAnsi(message.title));
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     if (!ShowsOnScreen())

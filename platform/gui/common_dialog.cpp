@@ -2,7 +2,9 @@
 
 #include "ansi.h"
 #include "platform/errors.h"
+#include "platform/pointer.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QSortFilterProxyModel>
@@ -62,7 +64,8 @@ class ExecutablesAsPrograms : public QSortFilterProxyModel {
 };
 
 FileChoice ShowFileDialog(const CommonDialog& dialog, bool save) {
-    QFileDialog chooser;
+    // Over the window it was opened from, on that window's monitor.
+    QFileDialog chooser(QApplication::activeWindow());
     // The chooser's own widgets, which take the model below and wear the program's look.
     chooser.setOption(QFileDialog::DontUseNativeDialog);
     auto* programs = new ExecutablesAsPrograms;
@@ -78,6 +81,7 @@ FileChoice ShowFileDialog(const CommonDialog& dialog, bool save) {
         chooser.selectNameFilter(filters[dialog.FilterIndex - 1]);
     if (!dialog.FileName.empty())
         chooser.selectFile(FromAnsi(dialog.FileName));
+    const DefaultPointerWhileWaiting choosing;
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return {true, {}};
     return {false, Ansi(chooser.selectedFiles().first())};

@@ -1,7 +1,11 @@
 #include "msgbox_window.h"
 #include "ansi.h"
 #include "bare_display.h"
+#include "platform/pointer.h"
 
+#include <QLabel>
+
+#include <QApplication>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QString>
@@ -56,6 +60,21 @@ QMessageBox::Icon IconFor(int style) {
     }
 }
 
+QString IconName(QMessageBox::Icon icon) {
+    switch (icon) {
+    case QMessageBox::Critical:
+        return QStringLiteral("Critical");
+    case QMessageBox::Question:
+        return QStringLiteral("Question");
+    case QMessageBox::Warning:
+        return QStringLiteral("Warning");
+    case QMessageBox::Information:
+        return QStringLiteral("Information");
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 void SetHelpRequestHandler(HelpRequestHandler handler) {
@@ -67,6 +86,9 @@ void SetUpMessageBox(QMessageBox& box, const Message& message) {
     box.setTextFormat(Qt::PlainText);
     box.setText(gui::FromAnsi(message.text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     box.setIcon(IconFor(message.style));
+    // A screen reader reads the icon out by its kind.
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+        icon->setAccessibleName(IconName(box.icon()));
 
     const std::vector<QMessageBox::StandardButton> buttons = ButtonSetFor(message.style);
     for (QMessageBox::StandardButton button : buttons)
@@ -105,10 +127,12 @@ int AnswerFor(QMessageBox::StandardButton button) {
 }
 
 int ShowMessageWindow(const Message& message) {
-    QMessageBox box;
+    // Over the window it was opened from, on that window's monitor.
+    QMessageBox box(QApplication::activeWindow());
     SetUpMessageBox(box, message);
     gui::FocusReturn focusReturn;
     focusReturn.Note();
+    const DefaultPointerWhileWaiting answering;
     box.exec();
     focusReturn.GiveBack();
     return AnswerFor(box.standardButton(box.clickedButton()));

@@ -17,6 +17,7 @@ DIALOG = pyatspi.ROLE_DIALOG
 FRAME = pyatspi.ROLE_FRAME
 LABEL = pyatspi.ROLE_LABEL
 LAYERED_PANE = pyatspi.ROLE_LAYERED_PANE
+IMAGE = pyatspi.ROLE_IMAGE
 LIST_ITEM = pyatspi.ROLE_LIST_ITEM
 PUSH_BUTTON = pyatspi.ROLE_PUSH_BUTTON
 TEXT = pyatspi.ROLE_TEXT
@@ -126,6 +127,16 @@ def menu_entries(frame, title):
             if menu.name == title:
                 return [entry.name for popup in _children(menu) for entry in _children(popup)]
     return []
+
+
+def menu_title(frame, title):
+    """The title of a menu in the frame's menu bar, where a person clicks to open it."""
+    for bar in _children(frame):
+        if bar.getRole() == pyatspi.ROLE_MENU_BAR:
+            for menu in _children(bar):
+                if menu.name == title:
+                    return menu
+    return None
 
 
 def open_menu_entries(frame):

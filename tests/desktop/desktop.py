@@ -28,6 +28,13 @@ TOOLS = {
     "xprop": "x11-utils",
     "import": "imagemagick",
     "gio": "libglib2.0-bin",
+    "setxkbmap": "x11-xkb-utils",
+}
+# Each library read through ctypes, with the Debian package that brings it.
+LIBRARIES = {
+    "libX11.so.6": "libx11-6",
+    "libXrandr.so.2": "libxrandr2",
+    "libXfixes.so.3": "libxfixes3",
 }
 
 WAIT_SECONDS = 30
@@ -38,6 +45,11 @@ def missing_tools():
     """What cannot be had, as "tool (package)" texts; empty when everything is there."""
     missing = [f"{tool} ({package})" for tool, package in TOOLS.items()
                if not shutil.which(tool) and not os.access(tool, os.X_OK)]
+    for library, package in LIBRARIES.items():
+        try:
+            ctypes.CDLL(library)
+        except OSError:
+            missing.append(f"{library} ({package})")
     if importlib.util.find_spec("pyatspi") is None:
         missing.append("pyatspi (python3-pyatspi)")
     return missing
@@ -115,19 +127,103 @@ def _is_zombie(pid):
         return True
 
 
+class _MonitorInfo(ctypes.Structure):
+    _fields_ = [("name", ctypes.c_ulong), ("primary", ctypes.c_int), ("automatic", ctypes.c_int),
+                ("noutput", ctypes.c_int), ("x", ctypes.c_int), ("y", ctypes.c_int),
+                ("width", ctypes.c_int), ("height", ctypes.c_int), ("mwidth", ctypes.c_int),
+                ("mheight", ctypes.c_int), ("outputs", ctypes.POINTER(ctypes.c_ulong))]
+
+
+class _ScreenResources(ctypes.Structure):
+    _fields_ = [("timestamp", ctypes.c_ulong), ("configTimestamp", ctypes.c_ulong),
+                ("ncrtc", ctypes.c_int), ("crtcs", ctypes.POINTER(ctypes.c_ulong)),
+                ("noutput", ctypes.c_int), ("outputs", ctypes.POINTER(ctypes.c_ulong))]
+
+
+class _CursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort)]
+
+
+def _xlib():
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+class _Connection:
+    """An Xlib connection to one display, for what no command-line tool here tells or sets."""
+
+    def __init__(self, display):
+        self.x11 = _xlib()
+        self.display = self.x11.XOpenDisplay(display.encode())
+        if not self.display:
+            raise AssertionError(f"cannot open the display {display}")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.x11.XCloseDisplay(self.display)
+
+    def set_monitors(self, monitors):
+        """Divides the screen into these monitors, the first primary; the first takes over the
+        screen's one output, so that no monitor covers the whole screen beside them."""
+        randr = ctypes.CDLL("libXrandr.so.2")
+        randr.XRRGetScreenResources.restype = ctypes.POINTER(_ScreenResources)
+        randr.XRRGetScreenResources.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        randr.XRRSetMonitor.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                        ctypes.POINTER(_MonitorInfo)]
+        root = self.x11.XDefaultRootWindow(self.display)
+        resources = randr.XRRGetScreenResources(self.display, root)
+        output = ctypes.c_ulong(resources.contents.outputs[0])
+        for number, (x, y, width, height) in enumerate(monitors):
+            monitor = _MonitorInfo(
+                name=self.x11.XInternAtom(self.display, f"monitor-{number}".encode(), 0),
+                primary=int(number == 0), x=x, y=y, width=width, height=height,
+                mwidth=width * 254 // 960, mheight=height * 254 // 960)
+            if number == 0:
+                monitor.noutput, monitor.outputs = 1, ctypes.pointer(output)
+            randr.XRRSetMonitor(self.display, root, ctypes.byref(monitor))
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XSync(self.display, 0)
+
+    def pointer_image(self):
+        """The pointer's image as the display shows it: (width, height, hot spot x, y)."""
+        xfixes = ctypes.CDLL("libXfixes.so.3")
+        xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_CursorImage)
+        xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        image = xfixes.XFixesGetCursorImage(self.display)
+        if not image:
+            raise AssertionError("the display gave no pointer image")
+        shown = image.contents
+        found = (shown.width, shown.height, shown.xhot, shown.yhot)
+        self.x11.XFree(image)
+        return found
+
+
 class Desktop:
     """The X server, the window manager and the session bus of one run, in a folder of its own.
 
-    A bare desktop is a second X server with no window manager, on the first one's session bus,
-    so that the one reader of the accessibility tree reads the programs of both."""
+    A desktop beside another is a second X server on the first one's session bus, so that the
+    one reader of the accessibility tree reads the programs of both: with no window manager at
+    all (bare), or with one on a screen divided into monitors."""
 
-    def __init__(self, bare_beside=None):
+    def __init__(self, beside=None, window_manager=True, monitors=None):
         self.root = tempfile.mkdtemp(prefix="quillet-desktop-")
         self.env = {}
         self.keep = set()
         self.processes = []
-        self.bus_of = bare_beside
-        self.window_manager = bare_beside is None
+        self.bus_of = beside
+        self.window_manager = window_manager
+        self.monitors = monitors
 
     def start(self):
         libc = ctypes.CDLL(None, use_errno=True)
@@ -145,13 +241,19 @@ class Desktop:
         for sanitizer in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
             if sanitizer in os.environ:
                 self.env[sanitizer] = os.environ[sanitizer]
+        if self.monitors:
+            with _Connection(self.display) as connection:
+                connection.set_monitors(self.monitors)
         if self.bus_of is not None:
             self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_of.env["DBUS_SESSION_BUS_ADDRESS"]
+        else:
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus()
+        if self.window_manager:
+            self._start(["openbox", "--sm-disable"])
+            wait_for(lambda: "window id" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"),
+                     "openbox to manage the display")
+        if self.bus_of is not None:
             return
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus()
-        self._start(["openbox", "--sm-disable"])
-        wait_for(lambda: "window id" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"),
-                 "openbox to manage the display")
         # The reader of the accessibility tree is this process: it uses the same bus.
         os.environ.update(DISPLAY=self.display,
                           DBUS_SESSION_BUS_ADDRESS=self.env["DBUS_SESSION_BUS_ADDRESS"])
@@ -171,8 +273,12 @@ class Desktop:
 
     def _start_x(self):
         read, write = os.pipe()
-        self._start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten",
-                     "tcp", "-noreset"], pass_fds=[write])
+        width, height = 1024, 768
+        if self.monitors:
+            width = max(x + w for x, _, w, _ in self.monitors)
+            height = max(y + h for _, y, _, h in self.monitors)
+        self._start(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
+                     "-nolisten", "tcp", "-noreset"], pass_fds=[write])
         os.close(write)
         number = b""
         while not number.endswith(b"\n"):
@@ -193,7 +299,7 @@ class Desktop:
         return address
 
     def stop(self):
-        if self.window_manager:
+        if self.bus_of is None:
             end_processes()
         for process in self.processes:
             process.terminate()
@@ -232,6 +338,15 @@ class Desktop:
             return ""
         text = self.xprop("-id", window, "_NET_WM_NAME")
         return text.split("=", 1)[1].strip().strip('"') if "=" in text else ""
+
+    def keyboard_layout(self, layouts):
+        """Sets the keyboard's layouts, as "ru,us": the first is the one typed with."""
+        subprocess.run(["setxkbmap", "-display", self.display, "-layout", layouts], check=True,
+                       capture_output=True)
+
+    def pointer_image(self):
+        with _Connection(self.display) as connection:
+            return connection.pointer_image()
 
     def screenshot(self, path):
         subprocess.run(["import", "-display", self.display, "-window", "root", path],

@@ -24,6 +24,8 @@ FAILURES = os.environ.get("QUILLET_DESKTOP_FAILURES",
 DESKTOP = None
 # A second display with no window manager at all.
 BARE = None
+# A third with two monitors side by side, the left one primary.
+MONITORS = None
 # The reader of the accessibility tree, imported once the session bus it reads is there.
 a11y = None
 
@@ -35,27 +37,29 @@ def setUpModule():
     for program in ("Quilldesk", "Quillstart", "QilHelp", "qilmsgbox"):
         if not os.access(os.path.join(PROGRAMS, program), os.X_OK):
             raise AssertionError(f"no built {program} in {PROGRAMS}")
-    global DESKTOP, BARE, a11y
+    global DESKTOP, BARE, MONITORS, a11y
     os.makedirs(FAILURES, exist_ok=True)
     for old in os.listdir(FAILURES):
         if old.endswith(".png"):
             os.remove(os.path.join(FAILURES, old))
     DESKTOP = Desktop()
-    BARE = Desktop(bare_beside=DESKTOP)
+    BARE = Desktop(beside=DESKTOP, window_manager=False)
+    MONITORS = Desktop(beside=DESKTOP, monitors=[(0, 0, 1024, 768), (1024, 0, 1024, 768)])
     try:
         DESKTOP.start()
         BARE.start()
+        MONITORS.start()
     except BaseException:
         tearDownModule()
         raise
     DESKTOP.keep_what_runs()
-    BARE.keep = DESKTOP.keep
+    BARE.keep = MONITORS.keep = DESKTOP.keep
     import accessible
     a11y = accessible
 
 
 def tearDownModule():
-    for desktop in (BARE, DESKTOP):
+    for desktop in (MONITORS, BARE, DESKTOP):
         if desktop:
             desktop.stop()
 
@@ -82,12 +86,14 @@ class DesktopCase(unittest.TestCase):
             if name.startswith("test") and callable(member):
                 setattr(cls, name, _screenshot_on_failure(member))
 
-    # The case runs on the desktop with a window manager unless it asks for the bare one.
+    # The case runs on the desktop with a window manager unless it asks for the bare one or the
+    # one of two monitors.
     bare = False
+    two_monitors = False
 
     @property
     def desktop(self):
-        return BARE if self.bare else DESKTOP
+        return BARE if self.bare else MONITORS if self.two_monitors else DESKTOP
 
     def setUp(self):
         self.account = Account(self.desktop, PROGRAMS)
@@ -141,12 +147,54 @@ class DesktopCase(unittest.TestCase):
         for number, name in enumerate(names, 1):
             store_id = f"{number:03d}"
             self.account.write(f"bin/Winsock/Winsock.{store_id}", f"winsock of {name}")
-            records.append(f'"{name}","/usr/bin/true","/sources/{name}.dll","{store_id}",""')
+            source = self.account.write(f"sources/{name}.dll", f"winsock of {name}")
+            records.append(f'"{name}","/usr/bin/true","{source}","{store_id}",""')
         self.account.write("home/mine.dat", "\r\n".join(records) + "\r\n")
         with open(self.account.path("home/.config/QIL.ini"), "a") as settings:
             settings.write(f"[Configs]\nDefault={path}\n")
         self.desktop.key("alt+f", "d")
         return self.window("mine.dat")
+
+    def restore_main_window(self, width, height):
+        frame = a11y.extents(self.main)
+        # A double click on the title bar gives a maximised window back its own size.
+        self.desktop.xdotool("mousemove", "--sync", str(frame.x + frame.width // 2),
+                             str(max(frame.y - 8, 1)), "click", "--repeat", "2", "--delay", "80",
+                             "1")
+        window = self.desktop.xdotool("search", "--name", "^Quillet$").split()[0]
+        wait_for(lambda: "MAXIMIZED" not in self.desktop.xprop("-id", window, "_NET_WM_STATE"),
+                 "the main window restored")
+        self.desktop.xdotool("windowsize", "--sync", window, str(width), str(height))
+        wait_for(lambda: (a11y.extents(self.main).width, a11y.extents(self.main).height) ==
+                 (width, height), "the main window at its new size")
+
+    def front_window(self):
+        """The title of the child window that holds the keyboard focus, or None."""
+        for frame in a11y.find_all(self.main, a11y.FRAME):
+            if frame.name != "Quillet" and a11y.focus(frame) is not None:
+                return frame.name
+        return None
+
+    def wait_front(self, title):
+        wait_for(lambda: self.front_window() == title,
+                 lambda: f"the keys in {title!r}, not in {self.front_window()!r}")
+
+    def save_new_application(self, winsock=None):
+        """Saves a new application "Mail" in a new configuration; gives the shortcut dialog that
+        then asks."""
+        if winsock is None:
+            winsock = self.account.write("sources/winsock.dll", "winsock")
+        self.desktop.key("alt+f", "n")
+        self.window("Untitled")
+        self.desktop.key("alt+a")
+        self.window("Add Winsock")
+        self.desktop.type("Mail")
+        self.desktop.key("Tab")
+        self.desktop.type("/usr/bin/true")
+        self.desktop.key("alt+w")
+        self.desktop.type(winsock)
+        self.desktop.key("Return")
+        return a11y.wait_find(self.quilldesk, a11y.DIALOG, "Add Link?")
 
     def help_topic(self):
         """What the help viewer shows, read afresh at each call, once it is up and active."""
@@ -222,6 +270,8 @@ class ApplicationDialog(DesktopCase):
 
 
 class TypicalUse(DesktopCase):
+    """The README's first use, step by step, as it says."""
+
     def test_a_new_application_starts_through_its_shortcut(self):
         app = self.account.write("apps/mail client/mail.sh",
                                  f"#!/bin/sh\npwd > '{self.account.path('started-in')}'\n", 0o755)
@@ -229,8 +279,12 @@ class TypicalUse(DesktopCase):
         wsock32 = self.account.write("sources/wsock32.dll", "wsock32 of the mail client")
         saved = self.account.path("home/mine.dat")
 
+        # 1. File, New Configuration, and its name typed.
         self.desktop.key("alt+f", "n")
         config = self.window("Untitled")
+        self.desktop.type("Home")
+        self.wait_text(self.box(config, "Configuration Name"), "Home")
+        # 2. Add Winsock..., the application's name and command, then its libraries.
         self.desktop.key("alt+a")
         dialog = self.window("Add Winsock")
         self.desktop.type("Mail")
@@ -241,12 +295,15 @@ class TypicalUse(DesktopCase):
         self.desktop.key("Tab", "Tab")
         self.desktop.type(wsock32)
         self.wait_text(self.box(dialog, "Name and location of wsock32 (optional)"), wsock32)
+        # 3. Save; in Add Link?, Start Menu chosen and the link's name typed, then Add.
         self.desktop.key("Return")
-
         link = a11y.wait_find(self.quilldesk, a11y.DIALOG, "Add Link?")
         self.assertFalse(os.path.exists(self.account.path("home/.local")),
                          "the account is not fresh")
-        self.desktop.key("Tab", "Tab")
+        self.desktop.key("Tab", "Down")
+        wait_for(lambda: a11y.find(link, a11y.COMBO_BOX).name == "Start Menu",
+                 "Start Menu chosen")
+        self.desktop.key("Tab")
         self.desktop.type("Mail")
         self.wait_text(self.box(link, "Name of link"), "Mail")
         self.desktop.key("alt+a")
@@ -255,9 +312,8 @@ class TypicalUse(DesktopCase):
         self.assertIsNone(a11y.find(self.quilldesk, a11y.ALERT), "a message was shown")
         a11y.wait_find(config, a11y.LIST_ITEM, "Mail")
 
-        self.desktop.key("alt+c")
-        self.desktop.type("Home")
-        self.desktop.key("alt+s")
+        # 4. File, Save Configuration, a file name for it, and Set Default.
+        self.desktop.key("alt+f", "s")
         chooser = a11y.wait_find(self.quilldesk, a11y.DIALOG, "Save As")
         self.desktop.type(saved)
         self.wait_text(self.box(chooser, "File name:"), saved)
@@ -272,6 +328,7 @@ class TypicalUse(DesktopCase):
                 '"Home","VER: 1.1.001"',
                 f'"Mail","{app}","{winsock}","001","{wsock32}"'])
 
+        # 5. The application started from its shortcut in the menu.
         entry = self.account.path("home/.local/share/applications/Mail.desktop")
         for folder in (".local", ".local/share", ".local/share/applications"):
             mode = stat.S_IMODE(os.stat(os.path.join(self.account.home, folder)).st_mode)
@@ -285,22 +342,6 @@ class TypicalUse(DesktopCase):
 
 
 class Shortcuts(DesktopCase):
-    def save_new_application(self):
-        """Saves a new application "Mail" in a new configuration; gives the shortcut dialog that
-        then asks."""
-        winsock = self.account.write("sources/winsock.dll", "winsock")
-        self.desktop.key("alt+f", "n")
-        self.window("Untitled")
-        self.desktop.key("alt+a")
-        self.window("Add Winsock")
-        self.desktop.type("Mail")
-        self.desktop.key("Tab")
-        self.desktop.type("/usr/bin/true")
-        self.desktop.key("alt+w")
-        self.desktop.type(winsock)
-        self.desktop.key("Return")
-        return a11y.wait_find(self.quilldesk, a11y.DIALOG, "Add Link?")
-
     def test_a_missing_group_is_told_and_the_desktop_entry_may_be_executed(self):
         os.mkdir(self.account.path("home/Desktop"))
         link = self.save_new_application()
@@ -354,15 +395,15 @@ class Help(DesktopCase):
 
     def test_f1_in_a_message_of_quillstart_opens_its_topic(self):
         quillstart = self.account.start("Quillstart")
-        message = a11y.application("qilmsgbox")
+        message = a11y.application("Quillet - No Command Line Argument")
         self.wait_active("Quillet - No Command Line Argument")
         a11y.wait_find(message, a11y.ALERT, "Quillet - No Command Line Argument")
         self.desktop.key("F1")
         shown = self.help_topic()
         wait_for(lambda: shown().startswith("Quillet - No Command Line Argument"),
                  "topic 12 in the viewer")
-        self.desktop.xdotool("search", "--name", "^Quillet - No Command Line Argument$",
-                        "windowactivate", "--sync")
+        self.desktop.xdotool("search", "--onlyvisible", "--name",
+                             "^Quillet - No Command Line Argument$", "windowactivate", "--sync")
         self.desktop.key("Return")
         self.assertEqual(quillstart.wait(timeout=30), 1)
 
@@ -448,6 +489,25 @@ class WindowMenu(DesktopCase):
         first, second = (a11y.extents(window) for window in windows)
         self.assertGreater(second.x, first.x)
         self.assertGreater(second.y, first.y)
+
+    def test_cascade_after_tile_shows_every_title_bar(self):
+        self.open_configurations(3)
+        area = self.area()
+        self.desktop.key("alt+w", "t")
+        wait_for(lambda: all(a11y.extents(window).width == area.width
+                             for window in self.configurations()), "windows as wide as the area")
+        self.desktop.key("alt+w", "c")
+        wait_for(lambda: len({a11y.extents(window).y for window in self.configurations()}) == 3,
+                 lambda: "three windows stepped, not at "
+                         f"{[a11y.extents(window) for window in self.configurations()]}")
+        places = sorted((a11y.extents(window) for window in self.configurations()),
+                        key=lambda place: place.y)
+        for upper, lower in zip(places, places[1:]):
+            # The step is a title bar's height.
+            self.assertGreaterEqual(lower.y - upper.y, 15)
+            self.assertEqual(lower.x - upper.x, lower.y - upper.y)
+        for place in places:
+            self.assertTrue(inside(place, area), f"{place} outside the area at {area}")
 
     def test_tile_puts_the_windows_one_above_the_other(self):
         self.open_configurations(2)
@@ -545,6 +605,170 @@ class AccessKeys(DesktopCase):
         self.desktop.xdotool("search", "--name", f"^{title}$", "windowactivate", "--sync")
         self.wait_active(title)
 
+    def selected_with_the_name_box_focused(self):
+        """The default configuration of Mail, its entry selected and the focus in its name box
+        at the end of the name."""
+        config = self.default_configuration("Mail")
+        self.desktop.click(*a11y.centre(a11y.wait_find(config, a11y.LIST_ITEM, "Mail")))
+        swap = a11y.wait_find(config, a11y.PUSH_BUTTON, "Swap Now")
+        wait_for(lambda: a11y.enabled(swap), "Swap Now enabled")
+        name = self.box(config, "Configuration Name")
+        self.desktop.click(*a11y.centre(name))
+        wait_for(lambda: a11y.focused(name), "the focus in the name box")
+        self.desktop.key("End")
+        return config, name
+
+    def test_a_key_pressed_in_an_open_menu_is_the_menus(self):
+        self.selected_with_the_name_box_focused()
+        self.desktop.click(*a11y.centre(a11y.menu_title(self.main, "File")))
+        wait_for(lambda: "New Configuration" in a11y.open_menu_entries(self.main),
+                 "the File menu open")
+        # As in any menu, the letter of another title of the bar opens that menu.
+        self.desktop.key("alt+w")
+        wait_for(lambda: "Cascade" in a11y.open_menu_entries(self.main),
+                 lambda: f"the Window menu open, not {a11y.open_menu_entries(self.main)}")
+        self.desktop.key("Escape", "Escape")
+        wait_for(lambda: not a11y.open_menu_entries(self.main), "the menu closed")
+        self.assertIsNone(self.read_if_there("system/Winsock.dll"), "Swap Now ran behind the menu")
+
+    def test_another_layout_gives_the_letters_of_us(self):
+        config, _ = self.selected_with_the_name_box_focused()
+        self.desktop.keyboard_layout("ru,us")
+        self.addCleanup(self.desktop.keyboard_layout, "us")
+        # The W key with Alt: Swap Now in the configuration window, the Winsock page in Add
+        # Winsock; the A key opens Add Winsock.
+        self.desktop.key("alt+Cyrillic_tse")
+        wait_for(lambda: self.read_if_there("system/Winsock.dll") == b"winsock of Mail",
+                 lambda: f"Alt+W to swap, not to open {a11y.open_menu_entries(self.main)}")
+        self.assertEqual(a11y.open_menu_entries(self.main), [])
+        self.desktop.key("alt+Cyrillic_ef")
+        dialog = self.window("Add Winsock")
+        self.desktop.key("alt+Cyrillic_tse")
+        wait_for(lambda: a11y.find(dialog, a11y.TEXT, "Name and location of winsock"),
+                 lambda: f"the Winsock page, not {a11y.open_menu_entries(self.main)}")
+        self.assertEqual(a11y.open_menu_entries(self.main), [])
+
+    def test_an_alt_letter_that_nothing_carries_types_nothing(self):
+        config, name = self.selected_with_the_name_box_focused()
+        self.desktop.key("alt+q", "alt+x", "alt+z", "period")
+        self.wait_text(name, "Home.")
+        # AltGr still types: @ on the Q key of a German keyboard.
+        self.desktop.keyboard_layout("de")
+        self.addCleanup(self.desktop.keyboard_layout, "us")
+        self.desktop.key("ISO_Level3_Shift+q")
+        self.wait_text(name, "Home.@")
+
+
+class ChildWindowKeys(DesktopCase):
+    """The keys go to the child window in front, and come back to it when a dialog closes."""
+
+    def test_the_window_a_dialog_came_from_takes_the_keys_again(self):
+        # The first window made is another; the default configuration comes in front of it.
+        self.desktop.key("alt+f", "n")
+        self.window("Untitled")
+        config = self.default_configuration("Mail")
+        for way, opening, title, closing, typed in (
+                ("Escape from Add Winsock", ["alt+a"], "Add Winsock", "Escape", "x"),
+                ("Save in Edit", ["alt+g", "Down", "alt+e"], "Edit Winsock", "Return", "y")):
+            with self.subTest(way):
+                self.desktop.key("alt+c", "End", *opening)
+                dialog = self.window(title)
+                self.desktop.key(closing)
+                wait_for(lambda: not a11y.showing(dialog), "the dialog to close")
+                self.wait_front("mine.dat")
+                self.desktop.key("alt+c", "End")
+                self.desktop.type(typed)
+                self.desktop.key("Return")
+        first_line = lambda: self.account.read("home/mine.dat").split(b"\r\n")[0]  # noqa: E731
+        wait_for(lambda: first_line().startswith(b'"Homexy"'),
+                 lambda: f"mine.dat saved with its new name, not {first_line()!r}")
+        self.assertIsNone(a11y.find(self.quilldesk, a11y.DIALOG, "Save As"))
+        self.assertEqual(a11y.text(self.box(config, "Configuration Name")), "Homexy")
+
+    def test_ctrl_tab_goes_round_the_windows_and_ctrl_f4_closes_one(self):
+        self.desktop.key("alt+h", "a")
+        self.window("About Quillet")
+        self.desktop.key("alt+f", "n")
+        self.window("Untitled")
+        self.desktop.key("alt+c")
+        self.desktop.type("Home")
+        self.default_configuration("Mail")
+        self.wait_front("mine.dat")
+        # Round every window in the Window menu's order, as Ctrl+F6 goes, and back.
+        for number, (keys, front) in enumerate(
+                (("ctrl+Tab", "About Quillet"), ("ctrl+Tab", "Untitled"), ("ctrl+Tab", "mine.dat"),
+                 ("ctrl+shift+Tab", "Untitled"), ("ctrl+shift+Tab", "About Quillet"),
+                 ("ctrl+F6", "Untitled")), 1):
+            with self.subTest(number=number, keys=keys):
+                self.desktop.key(keys)
+                self.wait_front(front)
+        self.desktop.key("ctrl+F4")
+        question = self.message("Save Changes")
+        self.assertIn("Save changes to Untitled?", self.message_text(question))
+        self.desktop.key("alt+n")
+        wait_for(lambda: not a11y.find(self.main, a11y.FRAME, "Untitled"), "Untitled closed")
+        # The window that was in front before comes back, and closes unasked when unchanged.
+        for front in ("About Quillet", "mine.dat"):
+            self.wait_front(front)
+            self.desktop.key("ctrl+F4")
+            wait_for(lambda: not a11y.find(self.main, a11y.FRAME, front), f"{front} closed")
+        self.assertIsNone(a11y.find(self.quilldesk, a11y.ALERT), "an unchanged window asked")
+
+
+class WaitingForAnAnswer(DesktopCase):
+    """A window that waits for the person shows the arrow over it, whatever work opened it."""
+
+    def test_the_pointer_over_a_chooser_and_a_message_is_not_the_hourglass(self):
+        centre = a11y.centre(self.main)
+        self.desktop.xdotool("mousemove", "--sync", str(centre[0]), str(centre[1]))
+        idle = self.desktop.pointer_image()
+        self.desktop.key("alt+f", "o")
+        chooser = a11y.wait_find(self.quilldesk, a11y.DIALOG, "Open")
+        x, y = a11y.centre(chooser)
+        self.desktop.xdotool("mousemove", "--sync", str(x), str(y))
+        self.assertEqual(self.desktop.pointer_image(), idle, "over the Open dialog")
+        self.desktop.key("Escape")
+        wait_for(lambda: not a11y.showing(chooser), "the chooser to close")
+        self.desktop.key("alt+f", "n")
+        self.window("Untitled")
+        self.desktop.key("alt+a")
+        self.window("Add Winsock")
+        self.desktop.type("Mail")
+        self.desktop.key("alt+w")
+        self.desktop.type(self.account.path("sources/missing.dll"))
+        self.desktop.key("Return")
+        message = self.message("Invalid Filename")
+        x, y = a11y.centre(message)
+        self.desktop.xdotool("mousemove", "--sync", str(x), str(y))
+        self.assertEqual(self.desktop.pointer_image(), idle, "over the message")
+        self.desktop.key("Return")
+
+
+class ScreenReader(DesktopCase):
+    def test_the_toolbar_a_message_icon_and_the_message_program_have_names(self):
+        for name in ("New Configuration", "Open Configuration", "Open Default Configuration",
+                     "Save Configuration"):
+            self.assertIsNotNone(a11y.find(self.main, a11y.PUSH_BUTTON, name), name)
+        self.desktop.key("alt+f", "n")
+        self.window("Untitled")
+        self.desktop.key("alt+a")
+        self.window("Add Winsock")
+        self.desktop.key("Return")
+        message = self.message("Invalid Filename")
+        self.assertIsNotNone(a11y.find(message, a11y.IMAGE, "Warning"), "no icon named Warning")
+        self.desktop.key("Return")
+        quillstart = self.account.start("Quillstart")
+        title = "Quillet - No Command Line Argument"
+        a11y.wait_find(a11y.application(title), a11y.ALERT, title)
+        self.wait_active(title)
+        self.desktop.key("Return")
+        self.assertEqual(quillstart.wait(timeout=30), 1)
+
+
+class Place:
+    def __init__(self, x, y, width, height):
+        self.x, self.y, self.width, self.height = x, y, width, height
+
 
 def inside(place, area):
     return (place.x >= area.x and place.y >= area.y and place.x + place.width <= area.x + area.width
@@ -553,19 +777,6 @@ def inside(place, area):
 
 class Placement(DesktopCase):
     """Every window Quilldesk opens is seen whole inside the area that holds it."""
-
-    def restore_main_window(self, width, height):
-        frame = a11y.extents(self.main)
-        # A double click on the title bar gives a maximised window back its own size.
-        self.desktop.xdotool("mousemove", "--sync", str(frame.x + frame.width // 2),
-                             str(max(frame.y - 8, 1)), "click", "--repeat", "2", "--delay", "80",
-                             "1")
-        window = self.desktop.xdotool("search", "--name", "^Quillet$").split()[0]
-        wait_for(lambda: "MAXIMIZED" not in self.desktop.xprop("-id", window, "_NET_WM_STATE"),
-                 "the main window restored")
-        self.desktop.xdotool("windowsize", "--sync", window, str(width), str(height))
-        wait_for(lambda: (a11y.extents(self.main).width, a11y.extents(self.main).height) ==
-                 (width, height), "the main window at its new size")
 
     def test_a_dialog_opens_inside_a_restored_main_window(self):
         self.restore_main_window(560, 420)
@@ -586,6 +797,31 @@ def assert_dialog_opens_inside(case):
         node = a11y.find(dialog, name=control)
         case.assertIsNotNone(node, control)
         case.assertTrue(inside(a11y.extents(node), area), control)
+
+
+class TwoMonitors(DesktopCase):
+    """Two monitors side by side; the main window stands on the right one, not the primary."""
+    two_monitors = True
+
+    def test_dialogs_and_messages_open_on_the_main_windows_monitor(self):
+        self.restore_main_window(800, 600)
+        window = self.desktop.xdotool("search", "--name", "^Quillet$").split()[0]
+        self.desktop.xdotool("windowmove", "--sync", window, "1124", "60")
+        wait_for(lambda: a11y.extents(self.main).x >= 1024, "the main window on the right")
+        self.desktop.key("alt+f", "o")
+        self.assert_on_the_right(a11y.wait_find(self.quilldesk, a11y.DIALOG, "Open"))
+        self.desktop.key("Escape")
+        link = self.save_new_application()
+        self.assert_on_the_right(link)
+        # Add with no name for the link: the refusal.
+        self.desktop.key("alt+a")
+        self.assert_on_the_right(self.message("The Link Wasn't Created."))
+        self.desktop.key("Return")
+
+    def assert_on_the_right(self, window):
+        """The window stands whole on the right monitor."""
+        wait_for(lambda: inside(a11y.extents(window), Place(1024, 0, 1024, 768)),
+                 lambda: f"{window.name!r} on the right monitor, not at {a11y.extents(window)}")
 
 
 class NoWindowManager(DesktopCase):

@@ -180,6 +180,7 @@ class TestMdiMain : public QObject {
         QCOMPARE(button->data().toString(), key);
         QCOMPARE(button->toolTip(), toolTip);
         QVERIFY(button->text().isEmpty());
+        QCOMPARE(window->tbrMain->widgetForAction(button)->accessibleName(), toolTip);
         QCOMPARE(button->isEnabled(), enabled);
         const QImage picture = window->imlToolBar.ListImages(image).toImage();
         QCOMPARE(picture.size(), QSize(20, 20));

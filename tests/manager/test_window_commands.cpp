@@ -303,16 +303,26 @@ class TestWindowCommands : public QObject {
         QTest::newRow("each keeps its size, a step apart")
             << QSize(300, 200) << std::vector<QSize>{{100, 80}, {120, 60}, {100, 80}}
             << std::vector<QRect>{{0, 0, 100, 80}, {20, 20, 120, 60}, {40, 40, 100, 80}};
-        QTest::newRow("starts again at the top when the next would run out")
+        QTest::newRow("cut to the stair's room rather than started again")
             << QSize(300, 130) << std::vector<QSize>{{100, 80}, {100, 80}, {100, 80}, {100, 80}}
             << std::vector<QRect>{
-                   {0, 0, 100, 80}, {20, 20, 100, 80}, {40, 40, 100, 80}, {0, 0, 100, 80}};
+                   {0, 0, 100, 70}, {20, 20, 100, 70}, {40, 40, 100, 70}, {60, 60, 100, 70}};
         QTest::newRow("or out at the right")
             << QSize(130, 300) << std::vector<QSize>{{100, 80}, {100, 80}, {100, 80}}
-            << std::vector<QRect>{{0, 0, 100, 80}, {20, 20, 100, 80}, {0, 0, 100, 80}};
+            << std::vector<QRect>{{0, 0, 90, 80}, {20, 20, 90, 80}, {40, 40, 90, 80}};
+        QTest::newRow("as wide as the area, after Tile")
+            << QSize(1000, 600) << std::vector<QSize>{{1000, 200}, {1000, 200}, {1000, 200}}
+            << std::vector<QRect>{{0, 0, 960, 200}, {20, 20, 960, 200}, {40, 40, 960, 200}};
+        QTest::newRow("starts again after half the area")
+            << QSize(100, 100) << std::vector<QSize>(5, QSize(50, 50))
+            << std::vector<QRect>{{0, 0, 50, 50},
+                                  {20, 20, 50, 50},
+                                  {40, 40, 50, 50},
+                                  {0, 0, 50, 50},
+                                  {20, 20, 50, 50}};
         QTest::newRow("larger than the area")
             << QSize(300, 200) << std::vector<QSize>{{400, 100}, {100, 250}}
-            << std::vector<QRect>{{0, 0, 300, 100}, {0, 0, 100, 200}};
+            << std::vector<QRect>{{0, 0, 280, 100}, {20, 20, 100, 180}};
     }
     void cascadePlaces() {
         QFETCH(QSize, area);

@@ -1,3 +1,4 @@
+#include "platform/gui/access_keys.h"
 #include "platform/gui/control_array.h"
 #include "platform/gui/fixed_window.h"
 #include "platform/gui/list_box.h"
@@ -127,6 +128,53 @@ class TestGuiPlatform : public QObject {
                  Hourglass().pixmap().toImage());
         platform::SetMousePointer(platform::vbDefault);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // A message opened during work shows the default pointer and gives the hourglass back as it
+    // closes; one opened with no work going on leaves the default pointer after it.
+    void defaultPointerWhileWaiting_data() {
+        QTest::addColumn<int>("before");
+        QTest::newRow("during work") << int(platform::vbHourglass);
+        QTest::newRow("with no work") << int(platform::vbDefault);
+    }
+    void defaultPointerWhileWaiting() {
+        QFETCH(int, before);
+        InstallMousePointerHandler();
+        platform::SetMousePointer(before);
+        {
+            const platform::DefaultPointerWhileWaiting answering;
+            QCOMPARE(platform::MousePointer(), int(platform::vbDefault));
+            QCOMPARE(QApplication::overrideCursor(), nullptr);
+        }
+        QCOMPARE(platform::MousePointer(), before);
+        QCOMPARE(QApplication::overrideCursor() != nullptr, before == platform::vbHourglass);
+        platform::SetMousePointer(platform::vbDefault);
+    }
+
+    // The native scan code is the key's code in the keymap: 25 is W, 52 is Z and 29 is Y on the
+    // us layout.
+    void accessLetter_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<quint32>("scanCode");
+        QTest::addColumn<int>("letter");
+        QTest::newRow("a Latin letter is its own") << int(Qt::Key_W) << 25u << int(Qt::Key_W);
+        QTest::newRow("its own on a layout that moves it")
+            << int(Qt::Key_Z) << 29u << int(Qt::Key_Z);
+        QTest::newRow("a digit") << int(Qt::Key_1) << 10u << int(Qt::Key_1);
+        QTest::newRow("a Cyrillic letter is the us one")
+            << int(0x426) /* TSE */ << 25u << int(Qt::Key_W);
+        QTest::newRow("a Cyrillic letter on the us comma")
+            << int(0x411) /* BE */ << 59u << int(Qt::Key_unknown);
+        QTest::newRow("no key code") << int(0x426) << 0u << int(Qt::Key_unknown);
+        QTest::newRow("not a letter") << int(Qt::Key_F1) << 67u << int(Qt::Key_unknown);
+    }
+    void accessLetter() {
+        QFETCH(int, key);
+        QFETCH(quint32, scanCode);
+        QFETCH(int, letter);
+        const QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier, scanCode, 0, 0);
+        QCOMPARE(int(AccessLetter(press)), letter);
+        QCOMPARE(IsAltLetter(press), letter != Qt::Key_unknown);
     }
 
     void windowsJoinAtLoadAndLeaveAtUnload() {
