@@ -90,7 +90,7 @@ class TestWine : public QObject {
     // always stopped before its prefix is removed, or it would hold the removed folder open.
     struct WineWorld : LauncherSandbox {
         ~WineWorld() {
-            for (const QString& made : {prefix(), path("copy"), path("second")})
+            for (const QString& made : {prefix(), path("copy"), path("second"), path("win32")})
                 if (QFileInfo::exists(made + "/system.reg"))
                     RunTool("wineserver", {"-k"}, wineEnvironment(made));
         }
@@ -145,6 +145,9 @@ class TestWine : public QObject {
         // medium, their names in capitals. News, a 64-bit program registered with its Windows
         // path, lies in a second whole prefix.
         QString a, b, c, one, two, web, g, old, resume, muller, medium, news;
+        // Caps asks for WSOCK32.DLL in capitals; App64 is a 64-bit program in a 32-bit prefix
+        // (WINEARCH=win32).
+        QString caps, app64;
         bool furnished = false;
     };
     std::unique_ptr<WineWorld> world;
@@ -182,6 +185,9 @@ class TestWine : public QObject {
             QCOMPARE(
                 Built(compiler, {"-O2", "-o", world->path("build/" + probe), sources + "/probe.c"}),
                 QByteArray());
+        QCOMPARE(Built(kCompiler32, {"-O2", "-DLIBRARY_NAME=\"WSOCK32.DLL\"", "-o",
+                                     world->path("build/probecaps.exe"), sources + "/probe.c"}),
+                 QByteArray());
         QCOMPARE(Built(kCompiler64, {"-O2", "-o", world->path("build/unix_names.exe"),
                                      sources + "/unix_names.c"}),
                  QByteArray());
@@ -233,6 +239,15 @@ class TestWine : public QObject {
         world->install("probe32.exe", world->resume);
         world->install("probe32.exe", world->muller);
         world->install("probe32.exe", world->medium);
+        world->install("probecaps.exe", world->caps);
+        // A 32-bit prefix, as WINEARCH=win32 makes it: a system32 and no syswow64.
+        QProcessEnvironment win32 = world->wineEnvironment(world->path("win32"));
+        win32.insert("WINEARCH", "win32");
+        QCOMPARE(RunTool("wineboot", {"-i"}, win32, &output), 0);
+        QCOMPARE(RunTool("wineserver", {"-w"}, win32, &output), 0);
+        QVERIFY(QFile::exists(world->system32(world->path("win32")) + "/kernel32.dll"));
+        QVERIFY(!QFile::exists(world->syswow64(world->path("win32"))));
+        world->install("probe64.exe", world->app64);
         world->furnished = true;
     }
 
@@ -266,6 +281,8 @@ class TestWine : public QObject {
         world->resume = prefix + "/drive_c/Programme/Résumé/RESUME.EXE";
         world->muller = prefix + "/drive_c/Müller/APP.EXE";
         world->medium = prefix + "/drive_c/MEDIUM/MEDIUM.EXE";
+        world->caps = prefix + "/drive_c/Program Files/Caps/CAPS.EXE";
+        world->app64 = world->path("win32/drive_c/App64/APP64.EXE");
         const std::string store = world->storeFolder();
         const auto stored = [&](const std::string& storeId, const QByteArray& winsock,
                                 const QByteArray& wsock32) {
@@ -299,7 +316,9 @@ class TestWine : public QObject {
              {"G", world->g, "C:\\G\\WINSOCK.DLL", "008", "C:\\G\\WSOCK32.DLL"},
              {"Müller", "C:\\MÜLLER\\APP.EXE", "C:\\M\\WINSOCK.DLL", "010", "C:\\M\\WSOCK32.DLL"},
              {"Medium", world->medium, "A:\\WINSOCK.DLL", "011", "A:\\WSOCK32.DLL"},
-             {"News", "C:\\NEWS\\NEWS.EXE", "C:\\N\\WINSOCK.DLL", "012", "C:\\N\\WSOCK32.DLL"}});
+             {"News", "C:\\NEWS\\NEWS.EXE", "C:\\N\\WINSOCK.DLL", "012", "C:\\N\\WSOCK32.DLL"},
+             {"Caps", world->caps, "C:\\A\\WINSOCK.DLL", "001", "C:\\A\\WSOCK32.DLL"},
+             {"App64", world->app64, "C:\\C\\WINSOCK.DLL", "003", "C:\\C\\WSOCK32.DLL"}});
         // Résumé's entry is in Windows-1252, as the Windows 95 program wrote it.
         const std::string config = world->file("default.dat");
         LauncherSandbox::write(config, LauncherSandbox::read(config) + kResumeRecord);
@@ -706,6 +725,71 @@ class TestWine : public QObject {
         QCOMPARE(world->exitCode, 1);
         QCOMPARE(world->systemFolders(copy) + world->systemFolders(world->prefix()), before);
         QVERIFY(!QFile::exists(QFileInfo(world->old).path() + "/result.txt"));
+    }
+
+    // A 64-bit program cannot run in a 32-bit prefix (WINEARCH=win32): whether it lies in that
+    // prefix or that prefix is $WINEPREFIX, it is refused as a 32-bit program is in a prefix
+    // without 32-bit Wine, and no System folder changes.
+    void sixtyFourBitProgramInThirtyTwoBitPrefixIsRefused_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("winePrefix");
+        QTest::newRow("in the 32-bit prefix") << "App64"
+                                              << "home/.wine";
+        QTest::newRow("$WINEPREFIX the 32-bit prefix") << "C"
+                                                       << "win32";
+    }
+    void sixtyFourBitProgramInThirtyTwoBitPrefixIsRefused() {
+        QFETCH(QString, program);
+        QFETCH(QString, winePrefix);
+        QVERIFY(world && world->furnished);
+        const QString file = program == "C" ? world->c : world->app64;
+        const QString win32 = world->path("win32");
+        const QByteArray before =
+            world->systemFolders(win32) + world->systemFolders(world->prefix());
+        ForgetResult(file);
+        quillstart({file}, world->path(winePrefix));
+        QCOMPARE(world->errors, LauncherSandbox::Shown({LauncherMessage::CommandDoesntExsist}));
+        QCOMPARE(world->exitCode, 1);
+        QCOMPARE(world->systemFolders(win32) + world->systemFolders(world->prefix()), before);
+        QVERIFY(!QFile::exists(QFileInfo(file).path() + "/result.txt"));
+    }
+
+    // syswow64 holding a library under two spellings: Wine opens the one the program asks for
+    // (Caps asks for WSOCK32.DLL, a 16-bit program's import names WINSOCK) before it looks
+    // without regard to case, and each spelling holds the swapped library.
+    void twoSpellingsInSyswow64BothGetTheSwappedLibrary_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("spelling");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("WSOCK32.DLL beside wsock32.dll") << "Caps"
+                                                        << "WSOCK32.DLL"
+                                                        << "B" << QByteArray("A");
+        QTest::newRow("WINSOCK.DLL beside winsock.dll") << "One"
+                                                        << "WINSOCK.DLL"
+                                                        << "B16" << QByteArray("A16");
+    }
+    void twoSpellingsInSyswow64BothGetTheSwappedLibrary() {
+        QFETCH(QString, name);
+        QFETCH(QString, spelling);
+        QFETCH(QString, other);
+        QFETCH(QByteArray, mark);
+        QVERIFY(world && world->furnished);
+        const QString program = name == "Caps" ? world->caps : world->one;
+        const QString syswow64 = world->syswow64(world->prefix());
+        WineWorld::plant(syswow64 + "/" + spelling, world->library(other));
+        ForgetResult(program);
+        quillstart({program});
+        QCOMPARE(world->errors, QByteArray());
+        QCOMPARE(world->exitCode, 0);
+        QCOMPARE(ProbeResult(program), mark);
+        QCOMPARE(LauncherSandbox::read((syswow64 + "/" + spelling).toStdString()),
+                 world->library(mark));
+        QCOMPARE(LauncherSandbox::read((syswow64 + "/" + spelling.toLower()).toStdString()),
+                 world->library(mark));
+        // The later cases find Wine's one spelling again.
+        QFile::setPermissions(syswow64 + "/" + spelling, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(QFile::remove(syswow64 + "/" + spelling));
     }
 
     // The override lives in Quillstart's start alone: the same probes started by Wine directly

@@ -4,6 +4,7 @@
 #include "platform/descriptor.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/settings.h"
 #include "sandbox.h"
 
 #include <QElapsedTimer>
@@ -35,6 +36,38 @@ class TestFiles : public QObject {
     Q_OBJECT
 
   private slots:
+    // A write cut off before left its new file beside the place (NAME.~XXXXXX~). The next write
+    // of that name removes such leftovers once its own file is in place, unless a live writer
+    // still holds one (its lock); another name's leftovers, and names of another form, stay. A
+    // configuration is written this way, and so is the settings file, under its folder's lock.
+    void aWriteRemovesTheDeadLeftoversOfItsName_data() {
+        QTest::addColumn<bool>("settings");
+        QTest::newRow("a configuration") << false;
+        QTest::newRow("the settings file") << true;
+    }
+    void aWriteRemovesTheDeadLeftoversOfItsName() {
+        QFETCH(bool, settings);
+        Sandbox sandbox;
+        const QString target =
+            settings ? QString::fromStdString(SettingsFilePath(kAppKey)) : sandbox.path("a.dat");
+        const QString folder = QFileInfo(target).path();
+        for (const QString& name :
+             {target + ".~dead01~", target + ".~live01~", folder + "/b.dat.~dead02~",
+              target + ".~x~", target + ".~dead0~"})
+            Sandbox::write(name.toStdString(), "cut off");
+        const Descriptor live(::open((target + ".~live01~").toLocal8Bit(), O_RDONLY | O_CLOEXEC));
+        QCOMPARE(::flock(live.Get(), LOCK_EX), 0);
+
+        if (settings)
+            QCOMPARE(SaveSetting(kAppKey, "Options", "Written", "yes"), 0);
+        else
+            QCOMPARE(WriteFileReplacing(target.toStdString(), "new"), 0);
+        QVERIFY(!QFile::exists(target + ".~dead01~"));
+        for (const QString& kept : {target + ".~live01~", folder + "/b.dat.~dead02~",
+                                    target + ".~x~", target + ".~dead0~"})
+            QVERIFY2(QFile::exists(kept), qPrintable(kept));
+    }
+
     // One owner closes the descriptor, once: a move hands it on, and Release gives it up.
     void descriptorHasOneOwner() {
         const auto isOpen = [](int fd) { return ::fcntl(fd, F_GETFD) != -1; };

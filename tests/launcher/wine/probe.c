@@ -5,11 +5,16 @@
 #include <string.h>
 #include <windows.h>
 
+/* The spelling the program asks for; Wine opens that name before it looks without regard to case. */
+#ifndef LIBRARY_NAME
+#define LIBRARY_NAME "wsock32.dll"
+#endif
+
 typedef const char* (*MarkProc)(void);
 typedef int(WINAPI* StartupProc)(WORD, void*);
 
 static const char* WhichLibrary(void) {
-    HMODULE library = LoadLibraryA("wsock32.dll");
+    HMODULE library = LoadLibraryA(LIBRARY_NAME);
     if (library == NULL)
         return "not loaded";
     /* The forwarded exports must reach ws2_32, as a real program's calls do. */
