@@ -622,6 +622,13 @@ bool TakeBackCutOffChange(const std::string& folder) {
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.IsOpen())
         return errno == ENOENT || errno == ENOTDIR;
+    // Only a record of the user's own is followed: in a folder open to others, such as a shared
+    // store, hers could name any file of the user's to rename or remove. Hers stays for her.
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (info.st_uid != ::getuid())
+        return true;
     std::string text(kRecordBound, '\0');
     const ssize_t got = ::read(file.Get(), text.data(), text.size());
     if (got < 0)

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -106,6 +107,36 @@ class TestChangeFiles : public QObject {
         found.sort();
         QCOMPARE(found, contents);
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), contents.size());
+    }
+
+    // A change's record names files to rename and remove: one left by the user's own cut-off
+    // change is followed, another user's, which she could plant in a folder open to all, is
+    // not (needs root, to give the file to a second uid).
+    void onlyTheUsersOwnRecordIsFollowed_data() {
+        QTest::addColumn<bool>("hers");
+        QTest::newRow("the user's") << false;
+        QTest::newRow("another user's") << true;
+    }
+    void onlyTheUsersOwnRecordIsFollowed() {
+        QFETCH(bool, hers);
+        if (hers && ::getuid() != 0)
+            QSKIP("giving a file to another uid needs root");
+        Sandbox sandbox;
+        const std::string folder = sandbox.file("system");
+        Sandbox::write(folder + "/notes", "the user's notes");
+        const std::string record = folder + "/Quillet.~change~";
+        // A file made in the place "a", as the new file "notes", cut off before it was in place.
+        std::string text = "Quillet change 1\n";
+        for (const std::string& field : {folder + "/a", folder + "/notes", std::string(),
+                                         std::string("12345"), std::string("0")})
+            text += field + '\0';
+        Sandbox::write(record, QByteArray::fromStdString(text + "end\n"));
+        if (hers)
+            QCOMPARE(::chown(record.c_str(), 4242, 4242), 0);
+
+        QVERIFY(TakeBackCutOffChange(folder));
+        QCOMPARE(FileExists(folder + "/notes"), hers);
+        QCOMPARE(FileExists(record), hers);
     }
 };
 
