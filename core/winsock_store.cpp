@@ -8,6 +8,7 @@
 #include "platform/wine/wine_start.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <strings.h>
 
@@ -333,7 +334,7 @@ int DeleteFromStore(const std::string& storeId) {
     return ChangeFiles(changes);
 }
 
-int SwapWinsock(const std::string& storeId, const WinePlace& place) {
+int SwapWinsock(const std::string& storeId, const WinePlace& place, SwappedPair* keep) {
     if (!IsValidStoreId(storeId))
         return ErrFileNotFound;
     // A start behind a held store and a held System folder waits one bound, not one for each.
@@ -347,12 +348,15 @@ int SwapWinsock(const std::string& storeId, const WinePlace& place) {
     // Quilldesk may be changing this pair in the store: it is read as one pair, the one that
     // stood there before the change or the one after it, and a change that a kill cut off is
     // completed or taken back first.
-    const FolderLock store(StoreFolder());
-    if (store.WaitRanOut() || !TakeBackCutOffChange(StoreFolder()))
+    std::optional<FolderLock> store(std::in_place, StoreFolder());
+    if (store->WaitRanOut() || !TakeBackCutOffChange(StoreFolder()))
         return ErrPathFileAccess;
     const Descriptor storeFolder = OpenStore();
     const StoredCopy storedWinsock = OpenStoredCopy(storeFolder, WinsockName(storeId));
     const StoredCopy storedWsock32 = OpenStoredCopy(storeFolder, Wsock32Name(storeId));
+    // The pair is read from these open files from here on, so the store's lock goes before the
+    // System folder's is waited for: a change to the store never waits behind a start's hold.
+    store.reset();
     if (!storedWinsock.there)
         return ErrFileNotFound;
     if (!storedWinsock.file.IsOpen() || (storedWsock32.there && !storedWsock32.file.IsOpen()))
@@ -367,7 +371,7 @@ int SwapWinsock(const std::string& storeId, const WinePlace& place) {
     // Another Quillstart or Swap Now may be swapping in its own pair: the pair goes in as one
     // step, so the folder never holds one application's winsock beside another's wsock32. A
     // swap that a kill cut off is completed or taken back first, and what it left goes.
-    const FolderLock lock(systemDir);
+    FolderLock lock(systemDir);
     if (lock.WaitRanOut() || !TakeBackCutOffChange(systemDir))
         return ErrPathFileAccess;
     const std::vector<std::string> names = NamesInFolder(systemDir, IsTargetOrLeftover);
@@ -388,6 +392,12 @@ int SwapWinsock(const std::string& storeId, const WinePlace& place) {
     for (const std::string& target : unchanged)
         if (error = SetAttr(target, kSwapAttributes); error != ErrNone)
             return error;
+    if (keep != nullptr) {
+        keep->lock.emplace(std::move(lock));
+        keep->targets = unchanged;
+        for (const FileChange& change : changes)
+            keep->targets.push_back(change.target);
+    }
     return ErrNone;
 }
 

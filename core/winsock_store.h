@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/files.h"
 #include "platform/wine/system_folder.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,20 @@ std::string AllocateStoreId(const std::vector<std::string>& named = {});
 // folder's lock) is not seen. A target that is a symbolic link is replaced itself, never written
 // through. The swap holds the store's lock and the System folder's, and waits for both at most
 // one bound in all (platform::LockStep).
-[[nodiscard]] int SwapWinsock(const std::string& storeId, const platform::WinePlace& place = {});
+// A start keeps what the swap put in for its program (keep): the System folder's lock, still
+// held, and the targets that took part, for the program to open.
+struct SwappedPair {
+    std::optional<platform::FolderLock> lock;
+    std::vector<std::string> targets;
+};
+[[nodiscard]] int SwapWinsock(const std::string& storeId, const platform::WinePlace& place = {},
+                              SwappedPair* keep = nullptr);
+
+// How long a start keeps its pair for its program at most, when the program neither opens it nor
+// ends: a cold Wine start opened it here in 0.54 to 0.61 s, a warm one in 43 to 54 ms
+// (bench/hold.sh). A start that comes meanwhile waits for its turn within its swap's bound.
+inline constexpr int kHoldMs = 3000;
+static_assert(kHoldMs < platform::FolderLock::kWaitMs,
+              "a start waiting behind a hold gets its turn");
 
 } // namespace core

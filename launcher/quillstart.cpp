@@ -120,31 +120,49 @@ std::optional<std::string> LookUpStoreId(const std::string& command) {
 }
 
 // A failed start ends Quillstart. An access error is not retried: clearing the System folder's
-// attributes cannot make a folder or program reachable, so the user is told at once.
-int StartFailed(int error) {
+// attributes cannot make a folder or program reachable, so the user is told at once. The pair is
+// let go first: no other start waits while the message is shown.
+int StartFailed(int error, core::SwappedPair& swapped) {
+    swapped.lock.reset();
     if (error == ErrPathNotFound || error == ErrFileNotFound || error == ErrPathFileAccess)
         Show(LauncherMessage::CommandDoesntExsist);
     return kNotDone;
 }
 
+// The pair swapped in stays the started program's until it has opened it, has ended, or the
+// bound has passed; Quillstart itself ends at once.
+void HoldPair(core::SwappedPair& swapped, long program) {
+    if (swapped.lock)
+        HoldForProgram(std::move(*swapped.lock), swapped.targets, program, core::kHoldMs);
+    swapped.lock.reset();
+}
+
 // The folder, the existence test and the start all take the program's file as the system
 // opens it: a drive-letter command is resolved through the Wine prefix.
-int StartApplication(const WinePlace& place) {
+int StartApplication(const WinePlace& place, core::SwappedPair& swapped) {
     if (const std::string folder = FolderToEnter(place.program); !folder.empty())
         if (const int error = ChDir(folder); error != ErrNone)
-            return StartFailed(error);
+            return StartFailed(error, swapped);
     if (!FileExists(place.program)) {
+        swapped.lock.reset();
         Show(LauncherMessage::CommandDoesntExsist);
         return kNotDone;
     }
-    if (const int error = Shell(place); error != ErrNone)
-        return StartFailed(error);
+    long program = 0;
+    if (const int error = Shell(place, {}, &program); error != ErrNone)
+        return StartFailed(error, swapped);
+    HoldPair(swapped, program);
     return kDone;
 }
 
-int DialUp() {
-    const int error = Shell(FindOnPath("nmcli"), {"connection", "up", "id", "FlashNet"});
-    return error == ErrNone ? kDone : StartFailed(error);
+int DialUp(core::SwappedPair& swapped) {
+    long program = 0;
+    const int error =
+        Shell(PlaceOf(FindOnPath("nmcli")), {"connection", "up", "id", "FlashNet"}, &program);
+    if (error != ErrNone)
+        return StartFailed(error, swapped);
+    HoldPair(swapped, program);
+    return kDone;
 }
 
 } // namespace
@@ -220,7 +238,11 @@ int Quillstart(const std::string& commandLine) {
         return StartCommand(line);
     // The program's file is read once: its place serves both the swap and the start.
     const WinePlace place = PlaceOf(line.command);
-    if (const int error = core::SwapWinsock(*storeId, place); error != ErrNone) {
+    // Only a start holds its pair: "/N" starts nothing.
+    core::SwappedPair swapped;
+    if (const int error =
+            core::SwapWinsock(*storeId, place, line.StartAfterSwap ? &swapped : nullptr);
+        error != ErrNone) {
         if (error == ErrPathNotFound)
             Show(LauncherMessage::CommandDoesntExsist);
         return kNotDone;
@@ -228,14 +250,15 @@ int Quillstart(const std::string& commandLine) {
     if (!line.StartAfterSwap)
         return kDone;
     if (line.command == kDialUpCommand)
-        return DialUp();
-    return StartApplication(place);
+        return DialUp(swapped);
+    return StartApplication(place, swapped);
 }
 
 int StartCommand(const CommandLine& line) {
     if (!line.StartAfterSwap)
         return kNotDone;
-    return StartApplication(PlaceOf(line.command));
+    core::SwappedPair nothingSwapped;
+    return StartApplication(PlaceOf(line.command), nothingSwapped);
 }
 
 } // namespace launcher

@@ -119,8 +119,9 @@ bool SameContents(const Descriptor& a, const std::string& b);
 [[nodiscard]] int GetAttr(const std::string& path, int& attributes);
 
 // An exclusive lock on a folder, taken on the folder itself so that no file is added for it, and
-// held for as long as this lives: programs that lock the same folder take turns. A folder that
-// cannot be opened is not locked, and the work done under it goes on as it would without.
+// held for as long as this lives, or whoever it is handed to: programs that lock the same folder
+// take turns. A folder that cannot be opened is not locked, and the work done under it goes on
+// as it would without.
 // Anyone who may open the folder may take its lock and keep it, another user too, so the wait
 // is bounded: when the lock is not had by then, WaitRanOut() says so and the work is not done.
 // A wait that runs out leaves nothing behind: no thread, no descriptor.
@@ -131,10 +132,12 @@ class FolderLock {
 
     // Waits at most what the step that takes it has left (LockStep), or kWaitMs outside a step.
     explicit FolderLock(const std::string& folder);
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
+    FolderLock(FolderLock&&) = default;
+    FolderLock& operator=(FolderLock&&) = default;
 
     bool WaitRanOut() const { return waitRanOut_; }
+    // The open folder the lock is held on; not open when none is held.
+    const Descriptor& Folder() const { return folder_; }
 
   private:
     Descriptor folder_;

@@ -4,14 +4,20 @@
 #include "errors.h"
 #include "files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <optional>
+#include <poll.h>
 #include <spawn.h>
 #include <string_view>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/pidfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,13 +98,21 @@ std::optional<int> WaitForEnd(pid_t pid, int seconds) {
 
 } // namespace
 
-int StartDetached(const std::vector<std::string>& argv) {
-    return Spawn(argv, environ);
+int StartDetached(const std::vector<std::string>& argv, long* started) {
+    pid_t pid = 0;
+    const int error = Spawn(argv, environ, nullptr, &pid);
+    if (started != nullptr)
+        *started = pid;
+    return error;
 }
 
-int StartDetached(const std::vector<std::string>& argv,
-                  const std::vector<std::string>& environment) {
-    return Spawn(argv, Pointers(environment).data());
+int StartDetached(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                  long* started) {
+    pid_t pid = 0;
+    const int error = Spawn(argv, Pointers(environment).data(), nullptr, &pid);
+    if (started != nullptr)
+        *started = pid;
+    return error;
 }
 
 int RunToEnd(const std::string& program, const std::vector<std::string>& arguments, int seconds) {
@@ -133,6 +147,51 @@ bool ProcessEnded(long pid) {
     const size_t nameEnd = stat.rfind(')');
     return nameEnd == std::string_view::npos || nameEnd + 2 >= stat.size() ||
            stat[nameEnd + 2] == 'Z';
+}
+
+namespace {
+
+// The holder's whole life, between fork and _exit: only calls that are safe there. It sets no
+// signal handler, so no signal cuts its one wait short.
+[[noreturn]] void KeepUntilOpenedOrEnded(int lock, int watch, int program, int boundMs) {
+    // Every other descriptor goes: a pipe that the caller reads to its end must not wait for
+    // the hold.
+    int kept[3] = {lock, watch, program};
+    std::sort(std::begin(kept), std::end(kept));
+    unsigned next = 0;
+    for (const int fd : kept)
+        if (fd >= 0) {
+            if (static_cast<unsigned>(fd) > next)
+                ::close_range(next, static_cast<unsigned>(fd) - 1, 0);
+            next = static_cast<unsigned>(fd) + 1;
+        }
+    ::close_range(next, ~0U, 0);
+    pollfd waits[2] = {{watch, POLLIN, 0}, {program, POLLIN, 0}};
+    ::poll(waits, 2, boundMs);
+    // Let go before the end: the watch's own release at exit takes some 20 ms, and the lock
+    // would wait behind it.
+    ::flock(lock, LOCK_UN);
+    ::_exit(0);
+}
+
+} // namespace
+
+void HoldForProgram(FolderLock lock, const std::vector<std::string>& files, long program,
+                    int boundMs) {
+    // With no file put in, the folder holds nothing of the program's to keep.
+    if (!lock.Folder().IsOpen() || files.empty())
+        return;
+    // Wine opens a library in its server, not in the program's process, so the files themselves
+    // are watched, whoever opens them; mapping one without reading still opens it first.
+    const Descriptor watch(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    for (const std::string& file : files)
+        if (watch.IsOpen())
+            ::inotify_add_watch(watch.Get(), file.c_str(), IN_OPEN | IN_ACCESS);
+    // The program's end, even after whoever reaps it: it is our child, not yet reaped, so its
+    // number names it.
+    const Descriptor ended(::pidfd_open(static_cast<pid_t>(program), 0));
+    if (::fork() == 0)
+        KeepUntilOpenedOrEnded(lock.Folder().Get(), watch.Get(), ended.Get(), boundMs);
 }
 
 std::string FindOnPath(const std::string& name) {

@@ -94,14 +94,14 @@ void MakeMissingPrefix(const std::string& prefix) {
         (void)RunToEnd(wineboot, {"--init"}, kWinebootSeconds);
 }
 
-int Shell(const WinePlace& place, const std::vector<std::string>& arguments) {
+int Shell(const WinePlace& place, const std::vector<std::string>& arguments, long* started) {
     const std::string& program = place.program;
     if (program.empty())
         return ErrFileNotFound;
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     if (place.kind == ProgramKind::Native)
-        return StartDetached(argv);
+        return StartDetached(argv, started);
     // Wine would end such a program at once and without a word: it cannot be executed here.
     if (place.Refused())
         return ErrPathFileAccess;
@@ -109,7 +109,7 @@ int Shell(const WinePlace& place, const std::vector<std::string>& arguments) {
     if (wine.empty())
         return ErrFileNotFound;
     argv.insert(argv.begin(), wine);
-    return StartDetached(argv, WineEnvironment(place));
+    return StartDetached(argv, WineEnvironment(place), started);
 }
 
 } // namespace platform

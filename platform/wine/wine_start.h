@@ -13,8 +13,10 @@ namespace platform {
 // from PATH and winsock,wsock32=n,b last in WINEDLLOVERRIDES, so that Wine loads the libraries
 // swapped into the System folder; a program that lies inside a Wine prefix is started with
 // WINEPREFIX set to that prefix. Returns 0 or a numbered error: 53 no such file (or no wine), 75
-// it cannot be executed (a program that Wine would refuse among them).
-[[nodiscard]] int Shell(const WinePlace& place, const std::vector<std::string>& arguments = {});
+// it cannot be executed (a program that Wine would refuse among them). The started process's
+// number goes to started, when given.
+[[nodiscard]] int Shell(const WinePlace& place, const std::vector<std::string>& arguments = {},
+                        long* started = nullptr);
 // The same for the program at exactly this path, or at the path a drive-letter one names.
 [[nodiscard]] int Shell(const std::string& program, const std::vector<std::string>& arguments = {});
 

@@ -1,6 +1,7 @@
 // The built Quillstart, run as a process in a sandbox: the lookup in the default configuration,
 // the swap, the start of the application and the messages on standard error.
 
+#include "core/winsock_store.h"
 #include "launcher_sandbox.h"
 
 #include <QElapsedTimer>
@@ -23,6 +24,20 @@ QString UnusedDisplay() {
     while (QFile::exists("/tmp/.X11-unix/X" + QString::number(n)))
         ++n;
     return ":" + QString::number(n);
+}
+
+// Whether another swap could take the folder's lock now.
+bool LockFree(const std::string& folder) {
+    const platform::Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+// An application that ends at once, registered with its stored pair under 001.
+QString RegisteredApp(LauncherSandbox& box) {
+    const QString app = box.app();
+    box.defaultConfig({LauncherSandbox::Entry(app, "001")});
+    box.stored("001");
+    return app;
 }
 
 // A private X server for one test; its name stays empty when Xvfb is missing.
@@ -566,13 +581,90 @@ class TestQuillstart : public QObject {
         }
     }
 
+    // A started program keeps its pair: a start that comes before the program has opened it
+    // (here a moment after its start) waits for its turn and then swaps in its own, and the
+    // first program finds its own pair. Quillstart itself does not wait for the program.
+    void theNextStartWaitsUntilTheProgramHasOpenedItsPair() {
+        LauncherSandbox box;
+        const QString reader = box.path("apps/reader.sh");
+        LauncherSandbox::writeScript(reader, "sleep 1; cat \"" +
+                                                 QString::fromStdString(box.systemFolder()) +
+                                                 "/Winsock.dll\" > \"$0.read\"");
+        const QString other = box.app();
+        box.defaultConfig(
+            {LauncherSandbox::Entry(reader, "001"), LauncherSandbox::Entry(other, "002")});
+        box.stored("001");
+        box.stored("002");
+        QElapsedTimer took;
+        took.start();
+        box.run({reader});
+        QCOMPARE(box.exitCode, 0);
+        QVERIFY(took.elapsed() < 1000);
+        QVERIFY(!LockFree(box.systemFolder()));
+        box.run({other});
+        QCOMPARE(box.exitCode, 0);
+        QVERIFY(took.elapsed() >= 1000);
+        QVERIFY(box.swapped("002"));
+        QCOMPARE(StartedIn(box), Canonical(box.path("apps")));
+        QCOMPARE(LauncherSandbox::read(reader.toStdString() + ".read"), QByteArray("winsock 001"));
+    }
+
+    // A program that never opens its pair keeps it until it ends, or until the bound has
+    // passed while it runs on.
+    void aHoldEndsWithTheProgramOrAtTheBound_data() {
+        QTest::addColumn<int>("runsMs");
+        QTest::addColumn<int>("heldMs");
+        QTest::newRow("ends after a second") << 1000 << 1000;
+        QTest::newRow("runs on past the bound") << 30000 << core::kHoldMs;
+    }
+    void aHoldEndsWithTheProgramOrAtTheBound() {
+        QFETCH(int, runsMs);
+        QFETCH(int, heldMs);
+        LauncherSandbox box;
+        const QString program = box.path("apps/runs.sh");
+        LauncherSandbox::writeScript(
+            program, QString("echo $$ > \"$0.pid\"; exec sleep %1").arg(runsMs / 1000.0));
+        box.defaultConfig({LauncherSandbox::Entry(program, "001")});
+        box.stored("001");
+        QElapsedTimer took;
+        took.start();
+        box.run({program});
+        QCOMPARE(box.exitCode, 0);
+        QTest::qWait(heldMs / 2);
+        QVERIFY(!LockFree(box.systemFolder()));
+        QTRY_VERIFY_WITH_TIMEOUT(LockFree(box.systemFolder()), heldMs + 1000);
+        QVERIFY(took.elapsed() >= heldMs);
+        QVERIFY(took.elapsed() < std::min(runsMs, core::kHoldMs) + 1000);
+        const long pid = LauncherSandbox::read(program.toStdString() + ".pid").trimmed().toLong();
+        QVERIFY(pid > 0);
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+
+    // Only a start holds a pair: "/N" starts nothing and holds nothing, and starts of a program
+    // that ends at once follow each other without waiting for the bound.
+    void startsOfAProgramThatEndsAtOnceDoNotWait() {
+        LauncherSandbox box;
+        const QString app = RegisteredApp(box);
+        box.run({"/N", app});
+        QCOMPARE(box.exitCode, 0);
+        QVERIFY(LockFree(box.systemFolder()));
+        QElapsedTimer took;
+        took.start();
+        constexpr int kStarts = 5;
+        for (int start = 0; start < kStarts; ++start) {
+            QFile::remove(box.marker());
+            box.run({app});
+            QCOMPARE(box.exitCode, 0);
+            QCOMPARE(StartedIn(box), Canonical(box.path("apps")));
+        }
+        QVERIFY2(took.elapsed() < core::kHoldMs, qPrintable(QString::number(took.elapsed())));
+    }
+
     // A start behind the store's lock, let go after 4 s, and then a held System folder waits one
     // bound in all, and then swaps nothing and starts nothing.
     void aStartBehindTwoHeldLocksWaitsOneBound() {
         LauncherSandbox box;
-        const QString app = box.app();
-        box.defaultConfig({LauncherSandbox::Entry(app, "001")});
-        box.stored("001");
+        const QString app = RegisteredApp(box);
         std::vector<platform::Descriptor> held;
         for (const std::string& folder : {box.storeFolder(), box.systemFolder()}) {
             held.emplace_back(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -136,7 +136,8 @@ class TestWine : public QObject {
             return all;
         }
 
-        // A and B are 32-bit programs installed in the prefix, C a 64-bit one outside it; One
+        // A and B are 32-bit programs installed in the prefix, and A2 another copy of A, registered
+        // with A's libraries, so that its start reports on its own; C a 64-bit one outside it; One
         // and Two are 16-bit programs, Web is a 32-bit one registered with its Windows path, G a
         // batch file that starts a 64-bit program, and the old program lies in a copy of the
         // prefix that lacks 32-bit support. Résumé and Müller are 32-bit programs installed under
@@ -144,7 +145,7 @@ class TestWine : public QObject {
         // in other case. The medium's program is a 32-bit one whose stored copies came on an 8.3
         // medium, their names in capitals. News, a 64-bit program registered with its Windows
         // path, lies in a second whole prefix.
-        QString a, b, c, one, two, web, g, old, resume, muller, medium, news;
+        QString a, a2, b, c, one, two, web, g, old, resume, muller, medium, news;
         // Caps asks for WSOCK32.DLL in capitals; App64 is a 64-bit program in a 32-bit prefix
         // (WINEARCH=win32).
         QString caps, app64;
@@ -228,6 +229,7 @@ class TestWine : public QObject {
                      0);
 
         world->install("probe32.exe", world->a);
+        world->install("probe32.exe", world->a2);
         world->install("probe32.exe", world->b);
         world->install("probe16.exe", world->one);
         world->install("probe16.exe", world->two);
@@ -270,6 +272,7 @@ class TestWine : public QObject {
 
         const QString prefix = world->prefix();
         world->a = prefix + "/drive_c/Program Files/A/A.EXE";
+        world->a2 = prefix + "/drive_c/Program Files/A2/A.EXE";
         world->b = prefix + "/drive_c/Program Files/B/B.EXE";
         world->c = world->install("probe64.exe", world->path("apps/c/c.exe"));
         world->one = prefix + "/drive_c/WIN16/ONE/ONE.EXE";
@@ -307,6 +310,7 @@ class TestWine : public QObject {
         world->defaultConfig(
             {{"A", world->a, "C:\\A\\WINSOCK.DLL", "001", "C:\\A\\WSOCK32.DLL"},
              {"B", world->b, "C:\\B\\WINSOCK.DLL", "002", "C:\\B\\WSOCK32.DLL"},
+             {"A2", world->a2, "C:\\A\\WINSOCK.DLL", "001", "C:\\A\\WSOCK32.DLL"},
              {"C", world->c, "C:\\C\\WINSOCK.DLL", "003", "C:\\C\\WSOCK32.DLL"},
              {"Old", world->old, "C:\\D\\WINSOCK.DLL", "004", "C:\\D\\WSOCK32.DLL"},
              {"One", world->one, "C:\\ONE\\WINSOCK.DLL", "005", ""},
@@ -388,6 +392,55 @@ class TestWine : public QObject {
         QCOMPARE(ProbeResult(world->medium), QByteArray("B"));
         QCOMPARE(LauncherSandbox::read((syswow64 + "/winsock.dll").toStdString()),
                  QByteArray("winsock of the medium"));
+    }
+
+    // Starts close together, as two icons clicked at once or the programs started at login:
+    // each start's pair stays its program's until that program has opened it, so every program
+    // reports its own library, whether the next start comes at once or together with it, and
+    // whether Wine's server is already running (warm) or is started by the first program (cold).
+    void startsCloseTogetherEachGetTheirOwn_data() {
+        QTest::addColumn<bool>("atOnce");
+        QTest::addColumn<bool>("cold");
+        for (int round = 1; round <= 3; ++round)
+            for (const bool cold : {false, true}) {
+                const char* server = cold ? "cold" : "warm";
+                QTest::addRow("A, B, A back to back, %s, %d", server, round) << false << cold;
+                QTest::addRow("A and B at once, %s, %d", server, round) << true << cold;
+            }
+    }
+    void startsCloseTogetherEachGetTheirOwn() {
+        QFETCH(bool, atOnce);
+        QFETCH(bool, cold);
+        QVERIFY(world && world->furnished);
+        const QList<QPair<QString, QByteArray>> starts =
+            atOnce ? QList<QPair<QString, QByteArray>>{{world->a, "A"}, {world->b, "B"}}
+                   : QList<QPair<QString, QByteArray>>{
+                         {world->a, "A"}, {world->b, "B"}, {world->a2, "A"}};
+        for (const auto& start : starts)
+            ForgetResult(start.first);
+        const QProcessEnvironment environment = world->wineEnvironment(world->prefix());
+        if (cold) {
+            RunTool("wineserver", {"-k"}, environment);
+            RunTool("wineserver", {"-w"}, environment);
+        }
+        if (atOnce) {
+            QProcess first, second;
+            world->start(first, {world->a}, world->wineSettings());
+            world->start(second, {world->b}, world->wineSettings());
+            for (QProcess* process : {&first, &second}) {
+                world->finished(*process);
+                QCOMPARE(world->errors, QByteArray());
+                QCOMPARE(world->exitCode, 0);
+            }
+        } else {
+            for (const auto& start : starts) {
+                quillstart({start.first});
+                QCOMPARE(world->errors, QByteArray());
+                QCOMPARE(world->exitCode, 0);
+            }
+        }
+        for (const auto& start : starts)
+            QCOMPARE(ProbeResult(start.first), start.second);
     }
 
     // C runs in $WINEPREFIX's prefix: its library goes to system32, and the 32-bit programs'
