@@ -15,12 +15,17 @@ namespace {
 
 constexpr int kEntryFields = 5;
 
+// SameCommand, with the command's own form told once for all the records compared with it.
+bool SameCommandAs(std::string_view recorded, std::string_view command, bool commandIsDrivePath) {
+    const bool drivePaths = commandIsDrivePath && IsDrivePath(recorded);
+    return SameUpperCase(recorded, command,
+                         drivePaths ? Separators::OneSeparator : Separators::AsWritten);
+}
+
 } // namespace
 
 bool SameCommand(std::string_view recorded, std::string_view command) {
-    const bool drivePaths = IsDrivePath(recorded) && IsDrivePath(command);
-    return SameUpperCase(recorded, command,
-                         drivePaths ? Separators::OneSeparator : Separators::AsWritten);
+    return SameCommandAs(recorded, command, IsDrivePath(command));
 }
 
 CommandLookup FindCommandInConfig(const std::string& path, const std::string& command) {
@@ -31,12 +36,21 @@ CommandLookup FindCommandInConfig(const std::string& path, const std::string& co
         return lookup;
     }
     bool found = false;
+    const bool commandIsDrivePath = IsDrivePath(command);
+    const std::uint64_t commandEnd = UpperCaseEnd(command, Separators::AsWritten);
+    const std::uint64_t driveCommandEnd = UpperCaseEnd(command, Separators::OneSeparator);
     // Only the command and the StoreId of each record are looked at, in place; the older
-    // layout has nothing to look up.
+    // layout has nothing to look up. Most commands differ from it in their last bytes.
     const ConfigScan scan = ScanConfig(file, [&](const std::string_view* fields, int count) {
         if (count != kEntryFields)
             return false;
-        if (!SameCommand(fields[1], command))
+        const bool drivePaths = commandIsDrivePath && IsDrivePath(fields[1]);
+        const std::uint64_t recordedEnd =
+            UpperCaseEnd(fields[1], drivePaths ? Separators::OneSeparator : Separators::AsWritten);
+        if (recordedEnd != 0 && commandEnd != 0 &&
+            recordedEnd != (drivePaths ? driveCommandEnd : commandEnd))
+            return true;
+        if (!SameCommandAs(fields[1], command, commandIsDrivePath))
             return true;
         found = true;
         lookup.storeId = fields[3];

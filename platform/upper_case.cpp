@@ -3,7 +3,9 @@
 #include "upper_case_table.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace platform {
@@ -106,8 +108,9 @@ char32_t Folded(char32_t letter, Separators separators) {
     return UpperCodePoint(letter);
 }
 
-// Letter for letter, each text read in its own encoding.
-bool SameLetters(std::string_view a, std::string_view b, Separators separators) {
+// Letter for letter, each text read in its own encoding. Apart from SameUpperCase, whose quick
+// way through the bytes then needs few registers.
+[[gnu::noinline]] bool SameLetters(std::string_view a, std::string_view b, Separators separators) {
     const bool utf8a = IsUtf8(a);
     const bool utf8b = IsUtf8(b);
     size_t i = 0, k = 0;
@@ -134,19 +137,34 @@ bool SameUpperCase(std::string_view a, std::string_view b, Separators separators
         return oneSeparator && c == '/' ? '\\' : c;
     };
     const size_t shorter = std::min(a.size(), b.size());
-    size_t same = 0; // bytes alike at the end
-    bool ascii = true;
+    const char* const aEnd = a.data() + a.size();
+    const char* const bEnd = b.data() + b.size();
+    size_t same = 0;        // bytes alike at the end
+    unsigned char high = 0; // their high bits, and those of the words they were found in
+    // Eight bytes at a time, as far as the first that differ.
+    for (std::uint64_t x = 0, y = 0; shorter - same >= 8; same += 8) {
+        std::memcpy(&x, aEnd - same - 8, 8);
+        std::memcpy(&y, bEnd - same - 8, 8);
+        if ((x | y) & 0x8080808080808080u)
+            high = 0x80;
+        if (x != y) {
+            same += static_cast<size_t>(__builtin_clzll(x ^ y) / 8);
+            break;
+        }
+    }
     for (; same < shorter; ++same) {
-        const char x = a[a.size() - 1 - same];
-        const char y = b[b.size() - 1 - same];
+        const char x = aEnd[-1 - static_cast<std::ptrdiff_t>(same)];
+        const char y = bEnd[-1 - static_cast<std::ptrdiff_t>(same)];
         if (x != y && folded(x) != folded(y))
             break;
-        ascii = ascii && static_cast<unsigned char>(x) < 0x80;
+        high |= static_cast<unsigned char>(x);
     }
     if (same == shorter && a.size() == b.size())
         return true;
-    if (ascii && (same == shorter || (static_cast<unsigned char>(a[a.size() - 1 - same]) < 0x80 &&
-                                      static_cast<unsigned char>(b[b.size() - 1 - same]) < 0x80)))
+    if (high < 0x80 &&
+        (same == shorter ||
+         ((static_cast<unsigned char>(aEnd[-1 - static_cast<std::ptrdiff_t>(same)]) |
+           static_cast<unsigned char>(bEnd[-1 - static_cast<std::ptrdiff_t>(same)])) < 0x80)))
         return false;
     return SameLetters(a, b, separators);
 }
