@@ -2,6 +2,7 @@
 
 #include "field_reader.h"
 
+#include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,7 +43,25 @@ const char* FirstQuoteOrLineEnd(const char* p, const char* end) {
     return p;
 }
 
+#if defined(__SSE2__)
+// One bit for each double quote, CR or LF among the sixteen bytes from p.
+std::uint64_t Marks16(const char* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(found));
+}
+
+#endif
+
 } // namespace
+
+#if defined(__SSE2__)
+std::uint64_t FieldReader::Marks(const char* p) {
+    return Marks16(p) | Marks16(p + 16) << 16 | Marks16(p + 32) << 32 | Marks16(p + 48) << 48;
+}
+#endif
 
 // Looked for once per line, and only as far as the line goes: a file whose lines end in CR
 // alone holds no line feed to stop at.
@@ -54,9 +73,7 @@ const char* FieldReader::NextLineEnd(const char* from) {
     return lineEnd_;
 }
 
-// Most records are written by Quilldesk and have this form; any other is left to Next, which
-// reads it the same way when it has this form.
-bool FieldReader::NextUsualRecord(std::string_view* fields, int count) {
+bool FieldReader::UsualRecordNearEnd(std::string_view* fields, int count) {
     const char* open = pos_;
     for (int i = 0; i < count; ++i) {
         if (open == end_ || *open != '"')

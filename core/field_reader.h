@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -38,12 +39,78 @@ class FieldReader {
     bool Skip();
     // Takes count fields at once when they are all quoted, parted by "," alone, and the last one
     // ends its line. False, with nothing taken, when the record has any other form.
-    bool NextUsualRecord(std::string_view* fields, int count);
-    bool Damaged() const { return damaged_; }
+    //
+    // Most records are written by Quilldesk and have this form; any other is left to Next, which
+    // reads it the same way when it has this form. The quotes and line ends are found from a bit
+    // for each of them in a block of sixty-four bytes, each block classified once for all the
+    // fields and records in it; a record within a block of the input's end is read a field at a
+    // time.
+    [[gnu::always_inline]] bool NextUsualRecord(std::string_view* fields, int count) {
+#if defined(__SSE2__)
+        // A block is taken only with three bytes after it, so a close quote at its last byte still
+        // has its comma, the next field's quote and one byte more within the input.
+        constexpr std::ptrdiff_t kAhead = 64 + 3;
+        const char* const end = end_;
+        const char* open = pos_;
+        if (end - open < kAhead || *open != '"')
+            return UsualRecordNearEnd(fields, count);
+        const char* block = marksFrom_;
+        std::uint64_t all = marks_;
+        if (block == nullptr || open < block || open - block >= 64) {
+            block = open;
+            all = Marks(block);
+        }
+        std::uint64_t marks = all & (~std::uint64_t{1} << (open - block)); // those after the quote
+        for (std::string_view* const last = fields + count - 1;; ++fields) {
+            while (marks == 0) {
+                block += 64;
+                if (end - block < kAhead)
+                    return UsualRecordNearEnd(last - count + 1, count);
+                all = marks = Marks(block);
+            }
+            const char* const close = block + static_cast<unsigned>(__builtin_ctzll(marks));
+            marks &= marks - 1;
+            *fields = {open + 1, static_cast<size_t>(close - open - 1)};
+            std::uint32_t after = 0; // the close quote and the three bytes after it
+            std::memcpy(&after, close, sizeof after);
+            if (fields == last) {
+                marksFrom_ = block;
+                marks_ = all;
+                if ((after & 0xff) != '"' || !IsLineEnd(static_cast<int>(after >> 8 & 0xff)))
+                    return false;
+                pos_ = AfterDelimiter(close + 1);
+                return true;
+            }
+            // A close quote, the comma, and the next field's opening quote, which is the next mark.
+            if ((after & 0xffffff) != 0x222c22)
+                return false;
+            open = close + 2;
+            if (marks != 0) {
+                marks &= marks - 1;
+            } else {
+                block += 64;
+                if (end - block < kAhead)
+                    return UsualRecordNearEnd(last - count + 1, count);
+                all = Marks(block);
+                marks = all & (~std::uint64_t{1} << (open - block));
+            }
+        }
+#else
+        return UsualRecordNearEnd(fields, count);
+#endif
+    }
+
+    bool Damaged() const {
+        return damaged_;
+    }
     // Where the next field is looked for.
-    const char* Position() const { return pos_; }
+    const char* Position() const {
+        return pos_;
+    }
     // Whether the field last taken ended its line, or the input, rather than at a comma.
-    bool LineEnded() const { return pos_ == begin_ || pos_[-1] != ','; }
+    bool LineEnded() const {
+        return pos_ == begin_ || pos_[-1] != ',';
+    }
     // Moves past the blank lines before the next field, to the start of its line, or of the last
     // line when no field follows; gives where that is. Never moves back past the position. Most
     // records begin at once with a quote.
@@ -52,6 +119,12 @@ class FieldReader {
     }
 
   private:
+#if defined(__SSE2__)
+    // A bit for each double quote, CR or LF among the sixty-four bytes from p.
+    static std::uint64_t Marks(const char* p);
+#endif
+    // NextUsualRecord a field at a time, for a record near the input's end.
+    bool UsualRecordNearEnd(std::string_view* fields, int count);
     // Takes any field from pos_, past the blanks and line ends before it.
     bool TakeField(std::string_view& field);
     // The first CR or LF from this byte on, or end_; looked for once per line.
@@ -60,6 +133,9 @@ class FieldReader {
     }
     const char* NextLineEnd(const char* from);
     const char* SkipBlankLinesFrom();
+    static bool IsLineEnd(int c) {
+        return c == '\r' || c == '\n';
+    }
     // Where the next field begins after this comma or line end: CR LF is one line end.
     const char* AfterDelimiter(const char* delimiter) const {
         if (delimiter == end_)
@@ -73,6 +149,9 @@ class FieldReader {
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
     const char* lineEnd_ = nullptr;
+    // The quotes and line ends of the sixty-four bytes from marksFrom_, a bit for each.
+    const char* marksFrom_ = nullptr;
+    std::uint64_t marks_ = 0;
     bool damaged_ = false;
 };
 
