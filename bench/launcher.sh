@@ -6,8 +6,9 @@
 #   9999   9999 applications, the command's entry last, held
 # Each case runs ROUNDS hyperfine runs of RUNS starts and prints the median ratio of the medians
 # with its minimum and maximum. Then a scale table (10 to 9999 applications, the command's entry
-# first and last, held), and the instructions that callgrind counts for each case when valgrind
-# is installed.
+# first and last, held), and the instructions that callgrind counts for each case (valgrind
+# --tool=callgrind), which do not move with the machine's load; the held case's target is at
+# most 250,000.
 # Usage: bench/launcher.sh [RUNS] [ROUNDS]   (default 300 9; BUILD_DIR selects the build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -120,16 +121,19 @@ for count in 10 100 999 9999; do
     echo "$line"
 done
 
-if command -v valgrind >/dev/null; then
-    echo
-    echo "Instructions (callgrind), Quillstart /N:"
-    for case in held copy 9999; do
-        config=$held
-        [ "$case" = 9999 ] && config=$large
-        hold "$config"
-        [ "$case" = copy ] && XDG_CONFIG_HOME=$held "$quillstart" /N "$other"
-        count=$(XDG_CONFIG_HOME=$config valgrind --tool=callgrind --callgrind-out-file=/dev/null \
-            "$quillstart" /N "$app" 2>&1 | sed -n 's/.*Collected : //p')
+command -v valgrind >/dev/null || { echo "valgrind is missing: scripts/setup.sh installs it" >&2; exit 2; }
+echo
+echo "Instructions (callgrind), Quillstart /N:"
+for case in held copy 9999; do
+    config=$held
+    [ "$case" = 9999 ] && config=$large
+    hold "$config"
+    [ "$case" = copy ] && XDG_CONFIG_HOME=$held "$quillstart" /N "$other"
+    count=$(XDG_CONFIG_HOME=$config valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+        "$quillstart" /N "$app" 2>&1 | sed -n 's/.*Collected : //p')
+    if [ "$case" = held ]; then
+        printf '%-6s %-9s at most 250000: %s\n' "$case" "$count" "$(met "$count" 250000)"
+    else
         printf '%-6s %s\n' "$case" "$count"
-    done
-fi
+    fi
+done
