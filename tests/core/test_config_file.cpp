@@ -708,9 +708,44 @@ class TestConfigFile : public QObject {
     void usualRecordsReadAsFieldByField() {
         QFETCH(QByteArray, bytes);
         QFETCH(int, usualRecords);
+        int takenWhole = 0;
+        ReadUsualAndPlain(bytes, takenWhole);
+        QCOMPARE(takenWhole, usualRecords);
+    }
+
+    // The quick reading classifies sixty-four bytes at a time: a long run of usual records, each
+    // field and record end falling at another place in those blocks, is read as field by field;
+    // so is the same run with one of its bytes in the middle made a quote, a line end or a
+    // letter, wherever that byte is.
+    void usualRecordsAnywhereInTheBlocks() {
+        QByteArray bytes;
+        const char* const lineEnds[] = {"\r\n", "\n", "\r"};
+        for (int i = 0; i < 120; ++i)
+            bytes += "\"" + QByteArray(i * 7 % 71, 'n') + "\",\"" + QByteArray(i * 13 % 67, 'c') +
+                     "\",\"" + QByteArray(i % 5, 'w') + "\",\"001\",\"" +
+                     QByteArray(i * 3 % 29, 'x') + "\"" + lineEnds[i % 3];
+        int takenWhole = 0;
+        ReadUsualAndPlain(bytes, takenWhole);
+        QCOMPARE(takenWhole, 120);
+        const int middle = bytes.indexOf('\n', bytes.size() / 2) + 1;
+        for (int at = middle; at < middle + 200; ++at)
+            for (const char fault : {'"', '\r', '\n', ',', 'q'}) {
+                QByteArray faulty = bytes;
+                faulty[at] = fault;
+                ReadUsualAndPlain(faulty, takenWhole);
+                if (QTest::currentTestFailed())
+                    QFAIL(qPrintable(QString("byte %1 made %2").arg(at).arg(int(fault))));
+            }
+    }
+
+  private:
+    // Reads the bytes with NextUsualRecord, and Next after a record that is not usual, beside
+    // Next alone; both take the same fields from the same places. takenWhole counts the records
+    // NextUsualRecord took.
+    static void ReadUsualAndPlain(const QByteArray& bytes, int& takenWhole) {
         const std::string_view text(bytes.constData(), size_t(bytes.size()));
         FieldReader quick(text), plain(text);
-        int takenWhole = 0;
+        takenWhole = 0;
         for (;;) {
             std::string_view taken[5], expected[5];
             int got = 0;
@@ -732,8 +767,9 @@ class TestConfigFile : public QObject {
             if (got < 5)
                 break;
         }
-        QCOMPARE(takenWhole, usualRecords);
     }
+
+  private slots:
 
     // Quillstart reads the configuration a block at a time: a record that straddles a block's
     // end, runs on across lines there or follows a line longer than a block is found as if the
