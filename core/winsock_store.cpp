@@ -33,8 +33,12 @@ bool IsSpellingOf(std::string_view entry, std::string_view name) {
            ::strncasecmp(entry.data(), name.data(), entry.size()) == 0;
 }
 
-// A name Wine may load either library by, or one of our leftovers beside it.
+// A name Wine may load either library by, or one of our leftovers beside it. A prefix's System
+// folder holds some eight hundred entries, read at every start: most are told by their first
+// letter.
 bool IsTargetOrLeftover(std::string_view entry) {
+    if (entry.empty() || (entry[0] != 'w' && entry[0] != 'W'))
+        return false;
     const std::string_view leftoverOf = LeftoverOf(entry);
     const std::string_view name = leftoverOf.empty() ? entry : leftoverOf;
     return IsSpellingOf(name, kWinsockName) || IsSpellingOf(name, kWsock32Name);
