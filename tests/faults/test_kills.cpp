@@ -132,64 +132,137 @@ class TestKills : public QObject {
         return (held ? "held " : "not held ") + strace.readAllStandardError();
     }
 
+    // Quillstart swaps entry 001 into a System folder that holds another application's pair,
+    // under each of the spellings the row names.
+    struct Start : LauncherSandbox {
+        explicit Start(const QStringList& names) : names(names) {
+            stored("001");
+            app = LauncherSandbox::app();
+            defaultConfig({Entry(app, "001")});
+            system = QString::fromStdString(systemFolder());
+            environment = Traced(LauncherSandbox::environment());
+            reset();
+        }
+        void reset() const {
+            for (const QString& name : QDir(system).entryList(QDir::Files))
+                QFile::remove(system + "/" + name);
+            for (const QString& name : names)
+                write((system + "/" + name).toStdString(),
+                      name.startsWith("wi", Qt::CaseInsensitive) ? kOldWinsock : kOldWsock32);
+        }
+        // Quillstart started under strace with these arguments, to its end.
+        void traced(const QStringList& arguments) const {
+            Strace(arguments + QStringList{quillstart(), app}, environment, path("cwd"));
+        }
+        static QStringList Killed(const KillPoint& point) {
+            return {"-qq", "-o", "/dev/null", "-e",
+                    QString("inject=%1:signal=KILL:when=%2").arg(point.call).arg(point.nth)};
+        }
+        QList<KillPoint> points() const {
+            const QString trace = path("trace");
+            traced({"-qq", "-o", trace});
+            return KillPoints(read(trace.toStdString()));
+        }
+        // Some spellings hold 001's library and others the old one.
+        bool mixed() const {
+            int swapped = 0;
+            for (const QString& name : names)
+                swapped += read((system + "/" + name).toStdString()).endsWith(" 001");
+            return swapped != 0 && swapped != names.size();
+        }
+        // After a whole swap: every spelling holds 001's library, the store its copies, and no
+        // leftover of ours is anywhere.
+        QByteArray wrong() const {
+            QByteArray wrong;
+            for (const QString& name : names) {
+                const QByteArray expected =
+                    name.startsWith("wi", Qt::CaseInsensitive) ? "winsock 001" : "wsock32 001";
+                if (read((system + "/" + name).toStdString()) != expected)
+                    wrong += " " + name.toLatin1();
+            }
+            const QStringList leftovers = LeftoversIn(system) + LeftoversIn(store());
+            if (!leftovers.isEmpty())
+                wrong += " leftovers: " + leftovers.join(' ').toLatin1();
+            if (read(storeFolder() + "/Winsock.001") != "winsock 001" ||
+                read(storeFolder() + "/Wsock32.001") != "wsock32 001")
+                wrong += " the store";
+            return wrong;
+        }
+        QString store() const { return QString::fromStdString(storeFolder()); }
+
+        QStringList names;
+        QString app, system;
+        QProcessEnvironment environment;
+    };
+
+    static void Spellings() {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("one spelling each") << QStringList{"Winsock.dll", "Wsock32.dll"};
+        QTest::newRow("WSOCK32.DLL beside wsock32.dll")
+            << QStringList{"winsock.dll", "wsock32.dll", "WSOCK32.DLL"};
+    }
+
   private slots:
     void initTestCase() {
         if (QStandardPaths::findExecutable("strace").isEmpty())
             QFAIL("strace not found on PATH: scripts/setup.sh installs it");
     }
 
-    // Quillstart swaps entry 001 into a System folder that holds another application's pair.
+    void quillstartKilledAtEachCall_data() { Spellings(); }
     void quillstartKilledAtEachCall() {
-        LauncherSandbox box;
-        box.stored("001");
-        const QString app = box.app();
-        box.defaultConfig({LauncherSandbox::Entry(app, "001")});
-        const QString system = QString::fromStdString(box.systemFolder());
-        const QString store = QString::fromStdString(box.storeFolder());
-        const auto reset = [&] {
-            for (const QString& name : LeftoversIn(system))
-                QFile::remove(system + "/" + name);
-            for (const char* name : {"Winsock.dll", "Wsock32.dll"})
-                QFile::remove(system + "/" + name);
-            LauncherSandbox::write(box.systemFolder() + "/Winsock.dll",
-                                   LauncherSandbox::kOldWinsock);
-            LauncherSandbox::write(box.systemFolder() + "/Wsock32.dll",
-                                   LauncherSandbox::kOldWsock32);
-        };
-        const QProcessEnvironment environment = Traced(box.environment());
-        const QString trace = box.path("trace");
-        reset();
-        Strace({"-qq", "-o", trace, box.quillstart(), app}, environment, box.path("cwd"));
-        QVERIFY(box.swapped("001"));
-        const QList<KillPoint> points = KillPoints(LauncherSandbox::read(trace.toStdString()));
+        QFETCH(QStringList, names);
+        Start box(names);
+        const QList<KillPoint> points = box.points();
+        QVERIFY(box.wrong().isEmpty());
         QVERIFY(points.size() > 20);
 
         int mixedBeforeRepair = 0;
         for (const KillPoint& point : points) {
-            reset();
-            Strace({"-qq", "-o", "/dev/null", "-e",
-                    QString("inject=%1:signal=KILL:when=%2").arg(point.call).arg(point.nth),
-                    box.quillstart(), app},
-                   environment, box.path("cwd"));
-            const bool winsockNew = box.systemFile("Winsock.dll") == "winsock 001";
-            const bool wsock32New = box.systemFile("Wsock32.dll") == "wsock32 001";
-            mixedBeforeRepair += winsockNew != wsock32New;
-
-            box.run({app});
-            const QByteArray where = Named(point).toLatin1();
-            QVERIFY2(box.exitCode == 0, where);
-            QVERIFY2(box.swapped("001") && box.systemFile("Wsock32.dll") == "wsock32 001", where);
-            QVERIFY2(LeftoversIn(system).isEmpty(),
-                     where + ": " + LeftoversIn(system).join(' ').toLatin1());
-            QVERIFY2(LeftoversIn(store).isEmpty(), where);
-            QVERIFY2(LauncherSandbox::read(box.storeFolder() + "/Winsock.001") == "winsock 001" &&
-                         LauncherSandbox::read(box.storeFolder() + "/Wsock32.001") == "wsock32 001",
-                     where);
+            box.reset();
+            box.traced(Start::Killed(point));
+            mixedBeforeRepair += box.mixed();
+            box.run({box.app});
+            const QByteArray wrong = box.wrong();
+            QVERIFY2(box.exitCode == 0 && wrong.isEmpty(), Named(point).toLatin1() + ":" + wrong);
         }
         qInfo("Quillstart: %lld kill points; %d left a mixed pair before the next run",
               qlonglong(points.size()), mixedBeforeRepair);
-        // The kill between the two exchanges is among them.
+        // The kill between the exchanges is among them.
         QVERIFY(mixedBeforeRepair > 0);
+    }
+
+    // The run that repairs a swap cut off between its exchanges is killed in turn, at each of
+    // its calls: the run after it still finds everything whole.
+    void repairKilledAtEachCall_data() { Spellings(); }
+    void repairKilledAtEachCall() {
+        QFETCH(QStringList, names);
+        Start box(names);
+        QList<KillPoint> cutting;
+        for (const KillPoint& point : box.points()) {
+            box.reset();
+            box.traced(Start::Killed(point));
+            if (box.mixed())
+                cutting.append(point);
+        }
+        QVERIFY(!cutting.isEmpty());
+        int repairPoints = 0;
+        for (const KillPoint& cut : cutting) {
+            box.reset();
+            box.traced(Start::Killed(cut));
+            const QList<KillPoint> repair = box.points();
+            repairPoints += int(repair.size());
+            for (const KillPoint& point : repair) {
+                box.reset();
+                box.traced(Start::Killed(cut));
+                box.traced(Start::Killed(point));
+                box.run({box.app});
+                const QByteArray wrong = box.wrong();
+                QVERIFY2(box.exitCode == 0 && wrong.isEmpty(),
+                         Named(cut).toLatin1() + ", then " + Named(point).toLatin1() + ":" + wrong);
+            }
+        }
+        qInfo("Repair: %lld cut-off swaps, %d kill points of their repair",
+              qlonglong(cutting.size()), repairPoints);
     }
 
     // The Edit gives entry One (001) new copies; the later run is an Edit of entry Two (002),
