@@ -123,10 +123,10 @@ void TellCutShort(const std::string& path) {
            vbOKOnly + vbExclamation, "Configuration Damaged");
 }
 
-// An open configuration with this file, or 0.
+// An open configuration with this file, under any spelling of its path, or 0.
 std::int16_t OpenSlotWith(const std::string& path) {
     for (std::size_t s = 1; s < ConfigWindows.size(); ++s)
-        if (ConfigSlots[s].FileName == path && ConfigSlots[s].Free != -1)
+        if (SameFile(ConfigSlots[s].FileName, path) && ConfigSlots[s].Free != -1)
             return static_cast<std::int16_t>(s);
     return 0;
 }

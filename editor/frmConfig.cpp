@@ -97,7 +97,7 @@ void SaveConfig(std::int16_t s, bool askForName) {
     const std::string name = AnsiText(*window->txtName);
     const std::vector<core::ApplicationEntry> entries = window->Entries(slot);
     // Under another name, the file the configuration came from keeps its copies.
-    const bool sameFile = slot.FileName.empty() || slot.FileName == path;
+    const bool sameFile = slot.FileName.empty() || SameFile(slot.FileName, path);
     std::vector<core::ApplicationEntry> written = entries;
     if (!sameFile && !OwnCopiesForNewFile(s, written))
         return;
@@ -106,7 +106,7 @@ void SaveConfig(std::int16_t s, bool askForName) {
         TellWriteFailed(path, WhyNotWritten(error, core::WhatCannotBeWritten(name, written)));
         return;
     }
-    FileWritten(s, written, sameFile);
+    FileWritten(s, written, sameFile, path);
     slot.FileName = path;
     window->setWindowTitle(ConfigCaption(slot.FileName));
     slot.Changed = 0;

@@ -26,9 +26,8 @@ void Append(StoreIds& to, const StoreIds& from) {
 }
 
 // What the open configurations but one name: their files, their entries, and the numbers still
-// waiting for their copies to go. How many entries a list holds is its window's to know, so every
-// element of their arrays counts: one behind a list's end repeats an entry or one removed since,
-// which only keeps a number out of use a while longer.
+// waiting for their copies to go. A slot's arrays hold the entries its window's list shows and
+// nothing past them (RemoveSlotEntry), so each of their elements is a record.
 StoreIds OtherRecords(std::int16_t except) {
     StoreIds named;
     for (std::size_t s = 1; s < ConfigSlots.size(); ++s) {
@@ -188,13 +187,23 @@ void DropCopiesForNewFile(const std::vector<core::ApplicationEntry>& before,
 }
 
 void FileWritten(std::int16_t slot, const std::vector<core::ApplicationEntry>& written,
-                 bool sameFile) {
+                 bool sameFile, const std::string& path) {
     ConfigSlot& s = ConfigSlots[slot];
     StoreIds candidates = sameFile ? s.FileStoreIds : StoreIds();
     s.FileStoreIds.clear();
     for (std::size_t i = 0; i < written.size(); ++i) {
         s.StoreIds[i] = written[i].storeId;
         s.FileStoreIds.push_back(written[i].storeId);
+    }
+    // Another window that holds the same file, under any spelling of its path, now holds a file
+    // that names what was written: what it named before is its records no more.
+    for (std::size_t other = 1; other < ConfigSlots.size(); ++other) {
+        ConfigSlot& o = ConfigSlots[other];
+        if (static_cast<std::int16_t>(other) == slot ||
+            LoadedConfigWindow(static_cast<int>(other)) == nullptr || !SameFile(o.FileName, path))
+            continue;
+        Append(candidates, o.FileStoreIds);
+        o.FileStoreIds = s.FileStoreIds;
     }
     const int count = static_cast<int>(written.size());
     LetGoUnnamed(slot, WithUndeleted(slot, candidates), Named(slot, count), true);

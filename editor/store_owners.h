@@ -16,7 +16,8 @@
 //   told, and tried again at the next save and when the window closes.
 //
 // Files that are not open are not known: a file copied outside Quilldesk names the same numbers
-// as its original, which no step here can see.
+// as its original, which no step here can see. One file is one file however its path is spelled
+// (platform::SameFile): two windows never hold it apart.
 
 #include "core/config_file.h"
 
@@ -48,10 +49,13 @@ bool OwnCopiesForNewFile(std::int16_t slot, std::vector<core::ApplicationEntry>&
 // was then not written.
 void DropCopiesForNewFile(const std::vector<core::ApplicationEntry>& before,
                           const std::vector<core::ApplicationEntry>& after);
-// The slot's file has been written with these entries, all that its window holds: to the file
-// it had, or to another one (after OwnCopiesForNewFile), whose old copies the old file keeps.
+// The slot's file has been written with these entries, all that its window holds, at this path:
+// to the file it had, or to another one (after OwnCopiesForNewFile), whose old copies the old
+// file keeps. Another open window that holds the file written now holds a file that names these
+// entries; what it named before goes unless a record still names it. A file written over that
+// no window holds keeps its copies: a file copied outside Quilldesk may name them too.
 void FileWritten(std::int16_t slot, const std::vector<core::ApplicationEntry>& written,
-                 bool sameFile);
+                 bool sameFile, const std::string& path);
 // The slot's window now holds count entries read from its file, which names them; these were its
 // records before (SlotRecords).
 void RecordsReplaced(std::int16_t slot, int count, const std::vector<std::string>& before);

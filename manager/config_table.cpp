@@ -102,9 +102,12 @@ void ReplaceSlotEntries(ConfigSlot& slot, ConfigSlot&& read) {
 
 void RemoveSlotEntry(ConfigSlot& slot, std::size_t at, std::size_t count) {
     for (auto* array : {&slot.StoreIds, &slot.WinsockFiles, &slot.Commands, &slot.Wsock32Files}) {
-        (*array)[at].clear();
-        for (std::size_t j = at; j + 2 <= count; ++j)
-            (*array)[j] = (*array)[j + 1];
+        if (at < array->size())
+            array->erase(array->begin() + static_cast<std::ptrdiff_t>(at));
+        if (count > 1)
+            array->resize(count - 1);
+        else
+            array->assign(1, std::string());
     }
 }
 

@@ -54,7 +54,8 @@ void SetSlotEntry(ConfigSlot& slot, std::size_t at, core::ApplicationEntry entry
 // when none was read.
 void ReplaceSlotEntries(ConfigSlot& slot, ConfigSlot&& read);
 // Takes the application at the index out of the first count entries: the later ones move up one
-// place.
+// place, and the arrays then hold the entries left and nothing past them (a single empty element
+// when none is left), so that no number stays behind the list's end.
 void RemoveSlotEntry(ConfigSlot& slot, std::size_t at, std::size_t count);
 
 // The slot's configuration window while it is loaded, or none.

@@ -875,6 +875,26 @@ int GetAttr(const std::string& path, int& attributes) {
     return ErrNone;
 }
 
+namespace {
+
+// The path with every link and "." or ".." resolved; a file that is not there yet through its
+// folder; the path itself when neither resolves.
+std::string ResolvedPlace(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) != nullptr)
+        return resolved;
+    const auto cut = path.find_last_of('/');
+    if (cut != std::string::npos && ::realpath(FolderOf(path).c_str(), resolved) != nullptr)
+        return std::string(resolved) + (resolved[1] == '\0' ? "" : "/") + path.substr(cut + 1);
+    return path;
+}
+
+} // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+    return !a.empty() && !b.empty() && (a == b || ResolvedPlace(a) == ResolvedPlace(b));
+}
+
 std::string ProgramFolder() {
     if (ProgramFolderOverride())
         return *ProgramFolderOverride();

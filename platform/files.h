@@ -183,6 +183,12 @@ bool IsInstalledLayout();
 std::string HelperProgram(const std::string& name);
 std::string DataFile(const std::string& name);
 
+// Whether two paths name one file, however they are spelled ("/dir/a.dat", "/dir/./a.dat", a link
+// to it): their places are compared with every link and "." or ".." resolved, that of a file yet
+// to be made through its folder. Not by device and inode: a save puts a new file in the old one's
+// place, so the inode a program read at the open names nothing once the file is saved again.
+bool SameFile(const std::string& a, const std::string& b);
+
 // True for both '\' and '/'.
 inline bool IsPathSeparator(char c) {
     return c == '\\' || c == '/';

@@ -305,7 +305,8 @@ class TestFrmConfig : public QObject {
         QCOMPARE(window->lstWinsocks->count(), 2);
         QCOMPARE(window->lstWinsocks->text(0), QString("Alpha"));
         QCOMPARE(window->lstWinsocks->text(1), QString("Gamma"));
-        QCOMPARE(slot.StoreIds, std::vector<std::string>({"001", "003", "003"}));
+        // Nothing stays past the list's end, where a number would seem named still.
+        QCOMPARE(slot.StoreIds, std::vector<std::string>({"001", "003"}));
         QCOMPARE(slot.Commands[1], std::string("C:\\APPS\\Gamma.EXE"));
         QCOMPARE(slot.WinsockFiles[1], std::string("C:\\APPS\\Gamma\\WINSOCK.DLL"));
         QCOMPARE(slot.Wsock32Files[1], std::string());

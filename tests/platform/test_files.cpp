@@ -192,6 +192,49 @@ class TestFiles : public QObject {
         }
     }
 
+    // One file under any spelling of its path, a file yet to be made too; two files are two.
+    void sameFile_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("the same spelling") << "dir/a.dat"
+                                           << "dir/a.dat" << true;
+        QTest::newRow("a dot") << "dir/a.dat"
+                               << "dir/./a.dat" << true;
+        QTest::newRow("two dots") << "dir/a.dat"
+                                  << "dir/sub/../a.dat" << true;
+        QTest::newRow("a doubled separator") << "dir/a.dat"
+                                             << "dir//a.dat" << true;
+        QTest::newRow("a link to it") << "dir/a.dat"
+                                      << "link.dat" << true;
+        QTest::newRow("a linked folder") << "dir/a.dat"
+                                         << "folder/a.dat" << true;
+        QTest::newRow("not there yet") << "dir/new.dat"
+                                       << "dir/./new.dat" << true;
+        QTest::newRow("another file") << "dir/a.dat"
+                                      << "dir/b.dat" << false;
+        QTest::newRow("another case") << "dir/a.dat"
+                                      << "dir/A.dat" << false;
+        QTest::newRow("no path") << ""
+                                 << "" << false;
+    }
+    void sameFile() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        Sandbox sandbox;
+        QVERIFY(QDir(sandbox.dir.path()).mkpath("dir/sub"));
+        Sandbox::write(sandbox.file("dir/a.dat"), "a");
+        Sandbox::write(sandbox.file("dir/b.dat"), "b");
+        QCOMPARE(::symlink(sandbox.file("dir/a.dat").c_str(), sandbox.file("link.dat").c_str()), 0);
+        QCOMPARE(::symlink(sandbox.file("dir").c_str(), sandbox.file("folder").c_str()), 0);
+        const auto in = [&](const QString& path) {
+            return path.isEmpty() ? std::string() : sandbox.file(path);
+        };
+        QCOMPARE(SameFile(in(a), in(b)), same);
+        QCOMPARE(SameFile(in(b), in(a)), same);
+    }
+
     // A file opened once is the one copied, from its start, whatever its name leads to by now
     // and wherever its offset stands: once by FileCopy, once as a change's source, which also
     // gives the new file exactly its mode, narrower than the one it replaces.
