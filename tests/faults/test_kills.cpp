@@ -233,9 +233,13 @@ class TestKills : public QObject {
 
     // The run that repairs a swap cut off between its exchanges is killed in turn, at each of
     // its calls: the run after it still finds everything whole.
+    // The second row's three exchanges give two cut-off swaps and some 440 kill points: it runs
+    // when QUILLET_KILL_TABLE=long, the first in CI.
     void repairKilledAtEachCall_data() { Spellings(); }
     void repairKilledAtEachCall() {
         QFETCH(QStringList, names);
+        if (names.size() > 2 && qgetenv("QUILLET_KILL_TABLE") != "long")
+            QSKIP("the longer run: QUILLET_KILL_TABLE=long");
         Start box(names);
         QList<KillPoint> cutting;
         for (const KillPoint& point : box.points()) {
