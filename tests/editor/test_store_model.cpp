@@ -421,6 +421,11 @@ class Run {
         }
         if (!why.isEmpty())
             return why;
+        // A file replaced with no window open keeps its copies, since another may name them.
+        for (const std::string& number : mayStay_)
+            if (!desk_.hasStored(number))
+                return "the copies of " + QString::fromStdString(number) +
+                       ", which a replaced file named, are gone";
         const QDir store(QString::fromStdString(desk_.box.storeFolder()));
         for (const QString& copy : store.entryList(QDir::Files)) {
             const std::string number = copy.section('.', 1).toStdString();
