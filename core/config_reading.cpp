@@ -1,7 +1,5 @@
 #include "config_reading.h"
 
-#include "block_reader.h"
-#include "field_reader.h"
 #include "platform/upper_case.h"
 
 namespace core {
@@ -9,59 +7,6 @@ namespace core {
 using namespace platform;
 
 namespace {
-
-constexpr int kEntryFields = 5;
-constexpr int kOldEntryFields = 4;
-
-enum class RecordsEnd {
-    AtEnd,     // the input ended after a whole record, or after blank lines
-    CutShort,  // an incomplete, damaged or too long record
-    Misshapen, // a record whose fields do not stand on their own line, where that is checked
-    Stopped,   // the taker ended the reading
-    Failed,    // a read failed
-};
-
-// Reads records of count fields from `from` in the window in hand on, each whole one handed to
-// take; fields are taken in place, so a damaged record costs nothing. A record that runs on past
-// a window is read again from the start of its line in the next.
-RecordsEnd ReadRecords(BlockReader& windows, size_t from, int count, bool linesChecked,
-                       const RecordTaker& take) {
-    for (;;) {
-        const std::string_view bytes = windows.Bytes();
-        FieldReader reader(bytes.substr(from));
-        size_t keepFrom = 0;
-        for (;;) {
-            const char* const start = reader.SkipBlankLines();
-            std::string_view fields[kEntryFields];
-            int got = reader.NextUsualRecord(fields, count) ? count : 0;
-            bool ownLine = true;
-            while (got < count && reader.Next(fields[got])) {
-                ownLine = ownLine && reader.LineEnded() == (got == count - 1);
-                ++got;
-            }
-            if (got == count) {
-                if (linesChecked && !ownLine)
-                    return RecordsEnd::Misshapen;
-                if (!take(fields, count))
-                    return RecordsEnd::Stopped;
-                continue;
-            }
-            if (windows.Last() || reader.Damaged())
-                return got > 0 || reader.Damaged() ? RecordsEnd::CutShort : RecordsEnd::AtEnd;
-            keepFrom = static_cast<size_t>(start - bytes.data());
-            break;
-        }
-        switch (windows.Next(keepFrom)) {
-        case WindowRead::Failed:
-            return RecordsEnd::Failed;
-        case WindowRead::RecordTooLong:
-            return RecordsEnd::CutShort;
-        case WindowRead::Ready:
-            from = 0;
-            break;
-        }
-    }
-}
 
 bool IsVersionField(std::string_view field) {
     constexpr std::string_view kPrefix = "VER: ";
@@ -71,7 +16,7 @@ bool IsVersionField(std::string_view field) {
 
 // Reads the header from the start of the window in hand into scan, with recordsFrom where the
 // records begin; false when the header runs on past the window.
-bool ReadHeader(const BlockReader& windows, ConfigScan& scan, size_t& recordsFrom) {
+bool ReadHeaderInWindow(const BlockReader& windows, ConfigScan& scan, size_t& recordsFrom) {
     const std::string_view bytes = windows.Bytes();
     FieldReader reader(bytes);
     const auto runsOn = [&] { return !windows.Last() && !reader.Damaged(); };
@@ -108,29 +53,30 @@ bool ReadHeader(const BlockReader& windows, ConfigScan& scan, size_t& recordsFro
 
 } // namespace
 
-ConfigScan ScanConfig(InputFile& file, const RecordTaker& take) {
-    ConfigScan scan;
-    BlockReader windows(file, kLongestRecord);
-    size_t recordsFrom = 0;
+namespace reading {
+
+bool ReadHeader(BlockReader& windows, ConfigScan& scan, size_t& recordsFrom) {
     for (bool whole = false; !whole;) {
         // A header that runs on past the window is read again from the start of the next.
         switch (windows.Next(0)) {
         case WindowRead::Failed:
             scan.failed = true;
-            return scan;
+            return false;
         case WindowRead::RecordTooLong:
             scan.header = HeaderKind::Damaged;
-            return scan;
+            return false;
         case WindowRead::Ready:
             break;
         }
-        whole = ReadHeader(windows, scan, recordsFrom);
+        whole = ReadHeaderInWindow(windows, scan, recordsFrom);
     }
-    if (scan.header != HeaderKind::Current && scan.header != HeaderKind::Old)
-        return scan;
+    return scan.header == HeaderKind::Current || scan.header == HeaderKind::Old;
+}
+
+void EndScan(ConfigScan& scan, RecordsEnd end) {
     // The older layout is only taken for what it is when every record is as it has them.
     const bool old = scan.header == HeaderKind::Old;
-    switch (ReadRecords(windows, recordsFrom, old ? kOldEntryFields : kEntryFields, old, take)) {
+    switch (end) {
     case RecordsEnd::AtEnd:
     case RecordsEnd::Stopped:
         break;
@@ -146,7 +92,8 @@ ConfigScan ScanConfig(InputFile& file, const RecordTaker& take) {
         scan.failed = true;
         break;
     }
-    return scan;
 }
+
+} // namespace reading
 
 } // namespace core

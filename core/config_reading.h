@@ -3,6 +3,8 @@
 // The one reading of a configuration file that Quilldesk and Quillstart share: the header as
 // Quillstart reads it, then the records, a window of lines at a time.
 
+#include "block_reader.h"
+#include "field_reader.h"
 #include "platform/input_file.h"
 
 #include <cstddef>
@@ -62,7 +64,85 @@ class RecordTaker {
     bool (*call_)(void*, const std::string_view*, int);
 };
 
-// Reads the header and, for the current layout or the older one, the records in turn.
-ConfigScan ScanConfig(platform::InputFile& file, const RecordTaker& take);
+namespace reading {
+
+inline constexpr int kEntryFields = 5;
+inline constexpr int kOldEntryFields = 4;
+
+enum class RecordsEnd {
+    AtEnd,     // the input ended after a whole record, or after blank lines
+    CutShort,  // an incomplete, damaged or too long record
+    Misshapen, // a record whose fields do not stand on their own line, where that is checked
+    Stopped,   // the taker ended the reading
+    Failed,    // a read failed
+};
+
+// Reads the header into scan, with recordsFrom where the records begin in the window in hand;
+// false when no records are to be read (not the current layout nor the older one, or a read
+// failed).
+bool ReadHeader(BlockReader& windows, ConfigScan& scan, size_t& recordsFrom);
+// Tells in scan how the records ended.
+void EndScan(ConfigScan& scan, RecordsEnd end);
+
+// Reads records of count fields from `from` in the window in hand on, each whole one handed to
+// take; fields are taken in place, so a damaged record costs nothing. A record that runs on past
+// a window is read again from the start of its line in the next. In the header, so that the
+// taker's own code runs in the loop, at no call for each record.
+template <class Take>
+RecordsEnd ReadRecords(BlockReader& windows, size_t from, int count, bool linesChecked,
+                       const Take& take) {
+    for (;;) {
+        const std::string_view bytes = windows.Bytes();
+        FieldReader reader(bytes.substr(from));
+        size_t keepFrom = 0;
+        for (;;) {
+            const char* const start = reader.SkipBlankLines();
+            std::string_view fields[kEntryFields];
+            int got = reader.NextUsualRecord(fields, count) ? count : 0;
+            bool ownLine = true;
+            while (got < count && reader.Next(fields[got])) {
+                ownLine = ownLine && reader.LineEnded() == (got == count - 1);
+                ++got;
+            }
+            if (got == count) {
+                if (linesChecked && !ownLine)
+                    return RecordsEnd::Misshapen;
+                if (!take(static_cast<const std::string_view*>(fields), count))
+                    return RecordsEnd::Stopped;
+                continue;
+            }
+            if (windows.Last() || reader.Damaged())
+                return got > 0 || reader.Damaged() ? RecordsEnd::CutShort : RecordsEnd::AtEnd;
+            keepFrom = static_cast<size_t>(start - bytes.data());
+            break;
+        }
+        switch (windows.Next(keepFrom)) {
+        case WindowRead::Failed:
+            return RecordsEnd::Failed;
+        case WindowRead::RecordTooLong:
+            return RecordsEnd::CutShort;
+        case WindowRead::Ready:
+            from = 0;
+            break;
+        }
+    }
+}
+
+} // namespace reading
+
+// Reads the header and, for the current layout or the older one, the records in turn, each whole
+// one handed to take (a RecordTaker's form: fields and their count, false to end the reading).
+template <class Take> ConfigScan ScanConfig(platform::InputFile& file, const Take& take) {
+    ConfigScan scan;
+    BlockReader windows(file, kLongestRecord);
+    size_t recordsFrom = 0;
+    if (!reading::ReadHeader(windows, scan, recordsFrom))
+        return scan;
+    const bool old = scan.header == HeaderKind::Old;
+    reading::EndScan(scan, reading::ReadRecords(
+                               windows, recordsFrom,
+                               old ? reading::kOldEntryFields : reading::kEntryFields, old, take));
+    return scan;
+}
 
 } // namespace core
