@@ -37,18 +37,17 @@ CommandLookup FindCommandInConfig(const std::string& path, const std::string& co
     }
     bool found = false;
     const bool commandIsDrivePath = IsDrivePath(command);
-    const std::uint64_t commandEnd = UpperCaseEnd(command, Separators::AsWritten);
-    const std::uint64_t driveCommandEnd = UpperCaseEnd(command, Separators::OneSeparator);
+    const std::uint64_t commandEnd = AsciiEnd(command, Separators::AsWritten);
+    const std::uint64_t driveCommandEnd = AsciiEnd(command, Separators::OneSeparator);
     // Only the command and the StoreId of each record are looked at, in place; the older
     // layout has nothing to look up. Most commands differ from it in their last bytes.
     const ConfigScan scan = ScanConfig(file, [&](const std::string_view* fields, int count) {
         if (count != kEntryFields)
             return false;
         const bool drivePaths = commandIsDrivePath && IsDrivePath(fields[1]);
-        const std::uint64_t recordedEnd =
-            UpperCaseEnd(fields[1], drivePaths ? Separators::OneSeparator : Separators::AsWritten);
-        if (recordedEnd != 0 && commandEnd != 0 &&
-            recordedEnd != (drivePaths ? driveCommandEnd : commandEnd))
+        if (EndsDiffer(
+                AsciiEnd(fields[1], drivePaths ? Separators::OneSeparator : Separators::AsWritten),
+                drivePaths ? driveCommandEnd : commandEnd))
             return true;
         if (!SameCommandAs(fields[1], command, commandIsDrivePath))
             return true;

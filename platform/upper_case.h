@@ -19,11 +19,11 @@ enum class Separators {
 bool SameUpperCase(std::string_view a, std::string_view b,
                    Separators separators = Separators::AsWritten);
 
-// A text's last eight bytes as SameUpperCase compares them, ASCII letters upper-cased, when they
-// are all ASCII; zero when they are not, or the text is shorter. Two texts whose ends are both
-// known and differ are not the same: most of the commands a lookup passes are told apart so.
-inline std::uint64_t UpperCaseEnd(std::string_view text, Separators separators) {
-    constexpr std::uint64_t kEach = 0x0101010101010101u;
+// A text's last eight bytes, with '/' read as '\\' where the separators are one, when they are
+// all ASCII; zero when they are not, or the text is shorter. Two texts whose ends are both known
+// and differ in a byte by more than the case bit (0x20) are not the same (SameUpperCase): most
+// of the commands a lookup passes are told apart so.
+inline std::uint64_t AsciiEnd(std::string_view text, Separators separators) {
     constexpr std::uint64_t kHigh = 0x8080808080808080u;
     std::uint64_t end = 0;
     if (text.size() < sizeof end)
@@ -31,16 +31,18 @@ inline std::uint64_t UpperCaseEnd(std::string_view text, Separators separators) 
     std::memcpy(&end, text.data() + text.size() - sizeof end, sizeof end);
     if (end & kHigh)
         return 0;
-    // Each byte from 'a' to 'z' loses 0x20; with no high bit set, no sum carries into the next.
-    const std::uint64_t lower =
-        (end + (0x80 - 'a') * kEach) & ~(end + (0x80 - 'z' - 1) * kEach) & kHigh;
-    end -= lower >> 2;
     if (separators == Separators::OneSeparator) {
-        const std::uint64_t other = end ^ ('/' * kEach);
+        // Each byte that is '/' becomes '\\'; with no high bit set, no sum carries into the next.
+        const std::uint64_t other = end ^ ('/' * 0x0101010101010101u);
         const std::uint64_t slashes = ~(((other & ~kHigh) + ~kHigh) | other) & kHigh;
         end += (slashes >> 7) * ('\\' - '/');
     }
     return end;
+}
+
+// Whether two such ends tell their texts apart.
+inline bool EndsDiffer(std::uint64_t a, std::uint64_t b) {
+    return a != 0 && b != 0 && ((a ^ b) & ~0x2020202020202020u) != 0;
 }
 
 // Whether the text is well-formed UTF-8.
