@@ -61,6 +61,7 @@ class FieldReader {
             all = Marks(block);
         }
         std::uint64_t marks = all & (~std::uint64_t{1} << (open - block)); // those after the quote
+        const char* start = open + 1;                                      // the field's first byte
         for (std::string_view* const last = fields + count - 1;; ++fields) {
             while (marks == 0) {
                 block += 64;
@@ -69,22 +70,26 @@ class FieldReader {
                 all = marks = Marks(block);
             }
             const char* const close = block + static_cast<unsigned>(__builtin_ctzll(marks));
-            marks &= marks - 1;
-            *fields = {open + 1, static_cast<size_t>(close - open - 1)};
+            *fields = {start, static_cast<size_t>(close - start)};
             std::uint32_t after = 0; // the close quote and the three bytes after it
             std::memcpy(&after, close, sizeof after);
+            // A mark that is no quote is a line end, or a byte that a field may hold.
+            if ((after & 0xff) != '"')
+                return UsualRecordNearEnd(last - count + 1, count);
             if (fields == last) {
                 marksFrom_ = block;
                 marks_ = all;
-                if ((after & 0xff) != '"' || !IsLineEnd(static_cast<int>(after >> 8 & 0xff)))
+                if (!IsLineEnd(static_cast<int>(after >> 8 & 0xff)))
                     return false;
                 pos_ = AfterDelimiter(close + 1);
                 return true;
             }
-            // A close quote, the comma, and the next field's opening quote, which is the next mark.
+            // A close quote, the comma, and the next field's opening quote, which is the next
+            // mark after it.
             if ((after & 0xffffff) != 0x222c22)
                 return false;
-            open = close + 2;
+            start = close + 3;
+            marks &= marks - 1;
             if (marks != 0) {
                 marks &= marks - 1;
             } else {
@@ -92,7 +97,7 @@ class FieldReader {
                 if (end - block < kAhead)
                     return UsualRecordNearEnd(last - count + 1, count);
                 all = Marks(block);
-                marks = all & (~std::uint64_t{1} << (open - block));
+                marks = all & (~std::uint64_t{1} << (start - 1 - block));
             }
         }
 #else
@@ -120,7 +125,9 @@ class FieldReader {
 
   private:
 #if defined(__SSE2__)
-    // A bit for each double quote, CR or LF among the sixty-four bytes from p.
+    // A bit for each double quote, CR or LF among the sixty-four bytes from p, and for each other
+    // byte from 0x08 to 0x0f (a tab among them), which a field seldom holds: a record with one is
+    // read a field at a time.
     static std::uint64_t Marks(const char* p);
 #endif
     // NextUsualRecord a field at a time, for a record near the input's end.

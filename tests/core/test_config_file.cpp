@@ -714,16 +714,16 @@ class TestConfigFile : public QObject {
     }
 
     // The quick reading classifies sixty-four bytes at a time: a long run of usual records, each
-    // field and record end falling at another place in those blocks, is read as field by field;
-    // so is the same run with one of its bytes in the middle made a quote, a line end or a
-    // letter, wherever that byte is.
+    // field and record end falling at another place in those blocks, some fields holding a tab,
+    // is read as field by field, each record taken whole; so is the same run with one of its
+    // bytes in the middle made a quote, a line end or a letter, wherever that byte is.
     void usualRecordsAnywhereInTheBlocks() {
         QByteArray bytes;
         const char* const lineEnds[] = {"\r\n", "\n", "\r"};
         for (int i = 0; i < 120; ++i)
-            bytes += "\"" + QByteArray(i * 7 % 71, 'n') + "\",\"" + QByteArray(i * 13 % 67, 'c') +
-                     "\",\"" + QByteArray(i % 5, 'w') + "\",\"001\",\"" +
-                     QByteArray(i * 3 % 29, 'x') + "\"" + lineEnds[i % 3];
+            bytes += "\"" + QByteArray(i * 7 % 71, i % 4 ? 'n' : '\t') + "\",\"" +
+                     QByteArray(i * 13 % 67, 'c') + "\",\"" + QByteArray(i % 5, 'w') +
+                     "\",\"001\",\"" + QByteArray(i * 3 % 29, 'x') + "\"" + lineEnds[i % 3];
         int takenWhole = 0;
         ReadUsualAndPlain(bytes, takenWhole);
         QCOMPARE(takenWhole, 120);
