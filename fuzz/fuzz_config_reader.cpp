@@ -4,7 +4,9 @@
 #include "fuzz_input_file.h"
 #include "platform/msgbox.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte chooses the user's answer to the conversion question.
@@ -17,11 +19,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     WriteFuzzFile(data, size);
     const core::ConfigReading reading = core::ReadConfigFile(FuzzFilePath());
-    for (const core::ApplicationEntry& entry : reading.entries)
-        if (entry.storeId.size() != 3)
-            std::abort();
     if (questions > 1)
         std::abort(); // the conversion is offered once per open
+    // What was read is written back as it was read, StoreIds of any length among it: read again,
+    // it gives the same name and entries.
+    if (reading.Ok() &&
+        core::WhatCannotBeWritten(reading.name, reading.entries) == core::Unwritable::None) {
+        const std::string saved = FuzzFilePath() + ".saved";
+        if (core::WriteConfigFile(saved, reading.name, reading.entries) != 0)
+            std::abort();
+        const core::ConfigReading again = core::ReadConfigFile(saved);
+        if (!again.Ok() || again.name != reading.name || again.entries != reading.entries)
+            std::abort();
+        std::remove(saved.c_str());
+    }
 
     // A file once converted is current: it is never offered again.
     WriteFuzzFile(data, size);
