@@ -95,9 +95,10 @@ RecordsEnd ReadRecords(BlockReader& windows, size_t from, int count, bool linesC
         const std::string_view bytes = windows.Bytes();
         FieldReader reader(bytes.substr(from));
         size_t keepFrom = 0;
+        // Each record sets all of its fields before they are taken.
+        std::string_view fields[kEntryFields];
         for (;;) {
             const char* const start = reader.SkipBlankLines();
-            std::string_view fields[kEntryFields];
             int got = reader.NextUsualRecord(fields, count) ? count : 0;
             bool ownLine = true;
             while (got < count && reader.Next(fields[got])) {

@@ -43,26 +43,7 @@ const char* FirstQuoteOrLineEnd(const char* p, const char* end) {
     return p;
 }
 
-#if defined(__SSE2__)
-// One bit for each double quote, and each byte from 0x08 to 0x0f (CR and LF among them), among
-// the sixteen bytes from p.
-std::uint64_t Marks16(const char* p) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i found =
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                     _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x07)), _mm_set1_epi8(0x0f)));
-    return static_cast<unsigned>(_mm_movemask_epi8(found));
-}
-
-#endif
-
 } // namespace
-
-#if defined(__SSE2__)
-std::uint64_t FieldReader::Marks(const char* p) {
-    return Marks16(p) | Marks16(p + 16) << 16 | Marks16(p + 32) << 32 | Marks16(p + 48) << 48;
-}
-#endif
 
 // Looked for once per line, and only as far as the line goes: a file whose lines end in CR
 // alone holds no line feed to stop at.

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace core {
 
@@ -62,43 +65,39 @@ class FieldReader {
         }
         std::uint64_t marks = all & (~std::uint64_t{1} << (open - block)); // those after the quote
         const char* start = open + 1;                                      // the field's first byte
-        for (std::string_view* const last = fields + count - 1;; ++fields) {
+        std::string_view* const first = fields;
+        std::string_view* const last = fields + count - 1;
+        for (;; ++fields) {
             while (marks == 0) {
                 block += 64;
                 if (end - block < kAhead)
-                    return UsualRecordNearEnd(last - count + 1, count);
+                    return UsualRecordNearEnd(first, count);
                 all = marks = Marks(block);
+                // A field's opening quote at the last bytes of the block before may lie here.
+                if (start > block)
+                    marks &= ~std::uint64_t{0} << (start - block);
             }
             const char* const close = block + static_cast<unsigned>(__builtin_ctzll(marks));
             *fields = {start, static_cast<size_t>(close - start)};
             std::uint32_t after = 0; // the close quote and the three bytes after it
             std::memcpy(&after, close, sizeof after);
+            // Most fields end with the close quote, the comma, and the next field's opening quote,
+            // which are this mark and the next one: both are passed at once.
+            if ((after & 0xffffff) == 0x222c22 && fields != last) {
+                start = close + 3;
+                marks &= marks - 1;
+                marks &= marks - 1;
+                continue;
+            }
             // A mark that is no quote is a line end, or a byte that a field may hold.
             if ((after & 0xff) != '"')
-                return UsualRecordNearEnd(last - count + 1, count);
-            if (fields == last) {
-                marksFrom_ = block;
-                marks_ = all;
-                if (!IsLineEnd(static_cast<int>(after >> 8 & 0xff)))
-                    return false;
-                pos_ = AfterDelimiter(close + 1);
-                return true;
-            }
-            // A close quote, the comma, and the next field's opening quote, which is the next
-            // mark after it.
-            if ((after & 0xffffff) != 0x222c22)
+                return UsualRecordNearEnd(first, count);
+            if (fields != last || !IsLineEnd(static_cast<int>(after >> 8 & 0xff)))
                 return false;
-            start = close + 3;
-            marks &= marks - 1;
-            if (marks != 0) {
-                marks &= marks - 1;
-            } else {
-                block += 64;
-                if (end - block < kAhead)
-                    return UsualRecordNearEnd(last - count + 1, count);
-                all = Marks(block);
-                marks = all & (~std::uint64_t{1} << (start - 1 - block));
-            }
+            marksFrom_ = block;
+            marks_ = all;
+            pos_ = AfterDelimiter(close + 1);
+            return true;
         }
 #else
         return UsualRecordNearEnd(fields, count);
@@ -128,7 +127,17 @@ class FieldReader {
     // A bit for each double quote, CR or LF among the sixty-four bytes from p, and for each other
     // byte from 0x08 to 0x0f (a tab among them), which a field seldom holds: a record with one is
     // read a field at a time.
-    static std::uint64_t Marks(const char* p);
+    // In the header, so that the records' loop makes no call for each block.
+    static std::uint64_t Marks(const char* p) {
+        return Marks16(p) | Marks16(p + 16) << 16 | Marks16(p + 32) << 32 | Marks16(p + 48) << 48;
+    }
+    static std::uint64_t Marks16(const char* p) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i found = _mm_or_si128(
+            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+            _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x07)), _mm_set1_epi8(0x0f)));
+        return static_cast<unsigned>(_mm_movemask_epi8(found));
+    }
 #endif
     // NextUsualRecord a field at a time, for a record near the input's end.
     bool UsualRecordNearEnd(std::string_view* fields, int count);
