@@ -96,7 +96,8 @@ class FieldReader {
                 return false;
             marksFrom_ = block;
             marks_ = all;
-            pos_ = AfterDelimiter(close + 1);
+            // The line end's bytes are in hand: CR LF is one line end, as AfterDelimiter reads it.
+            pos_ = close + 2 + ((after >> 8 & 0xffff) == ('\n' << 8 | '\r'));
             return true;
         }
 #else
