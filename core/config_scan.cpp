@@ -40,8 +40,10 @@ CommandLookup FindCommandInConfig(const std::string& path, const std::string& co
     const std::uint64_t commandEnd = AsciiEnd(command, Separators::AsWritten);
     const std::uint64_t driveCommandEnd = AsciiEnd(command, Separators::OneSeparator);
     // Only the command and the StoreId of each record are looked at, in place; the older
-    // layout has nothing to look up. Most commands differ from it in their last bytes.
-    const ConfigScan scan = ScanConfig(file, [&](const std::string_view* fields, int count) {
+    // layout has nothing to look up. Most commands differ from it in their last bytes. The
+    // command's forms are held by value, so that the records' loop keeps them at hand.
+    const ConfigScan scan = ScanConfig(file, [&, commandIsDrivePath, commandEnd, driveCommandEnd](
+                                                 const std::string_view* fields, int count) {
         if (count != kEntryFields)
             return false;
         const bool drivePaths = commandIsDrivePath && IsDrivePath(fields[1]);

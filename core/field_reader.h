@@ -59,7 +59,9 @@ class FieldReader {
             return UsualRecordNearEnd(fields, count);
         const char* block = marksFrom_;
         std::uint64_t all = marks_;
-        if (block == nullptr || open < block || open - block >= 64) {
+        // The block in hand, if any, as addresses: no block yet (null) and one behind are one test.
+        const auto from = reinterpret_cast<std::uintptr_t>(block);
+        if (reinterpret_cast<std::uintptr_t>(open) - from >= 64) {
             block = open;
             all = Marks(block);
         }
@@ -132,6 +134,7 @@ class FieldReader {
     static std::uint64_t Marks(const char* p) {
         return Marks16(p) | Marks16(p + 16) << 16 | Marks16(p + 32) << 32 | Marks16(p + 48) << 48;
     }
+    // The same for the sixteen bytes from p.
     static std::uint64_t Marks16(const char* p) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i found = _mm_or_si128(
