@@ -70,7 +70,9 @@ class FieldReader {
         std::string_view* const first = fields;
         std::string_view* const last = fields + count - 1;
         for (;; ++fields) {
-            while (marks == 0) {
+            // A block holds several fields' marks: a new one is needed for about one field in
+            // three.
+            while (__builtin_expect(marks == 0, 0)) {
                 block += 64;
                 if (end - block < kAhead)
                     return UsualRecordNearEnd(first, count);
@@ -85,7 +87,7 @@ class FieldReader {
             std::memcpy(&after, close, sizeof after);
             // Most fields end with the close quote, the comma, and the next field's opening quote,
             // which are this mark and the next one: both are passed at once.
-            if ((after & 0xffffff) == 0x222c22 && fields != last) {
+            if ((after & 0xffffff) == 0x222c22 && fields != last) [[likely]] {
                 start = close + 3;
                 marks &= marks - 1;
                 marks &= marks - 1;
