@@ -81,6 +81,15 @@ int Spawn(const std::vector<std::string>& argv, char* const* environment,
     return err == 0 ? ErrNone : StartError(err);
 }
 
+// A program started without waiting for it, its process number told when asked for.
+int SpawnDetached(const std::vector<std::string>& argv, char* const* environment, long* started) {
+    pid_t pid = 0;
+    const int error = Spawn(argv, environment, nullptr, &pid);
+    if (started != nullptr)
+        *started = pid;
+    return error;
+}
+
 // The child's status once it has ended, or nothing when the time ran out first.
 std::optional<int> WaitForEnd(pid_t pid, int seconds) {
     constexpr int kPollMilliseconds = 20;
@@ -99,20 +108,12 @@ std::optional<int> WaitForEnd(pid_t pid, int seconds) {
 } // namespace
 
 int StartDetached(const std::vector<std::string>& argv, long* started) {
-    pid_t pid = 0;
-    const int error = Spawn(argv, environ, nullptr, &pid);
-    if (started != nullptr)
-        *started = pid;
-    return error;
+    return SpawnDetached(argv, environ, started);
 }
 
 int StartDetached(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                   long* started) {
-    pid_t pid = 0;
-    const int error = Spawn(argv, Pointers(environment).data(), nullptr, &pid);
-    if (started != nullptr)
-        *started = pid;
-    return error;
+    return SpawnDetached(argv, Pointers(environment).data(), started);
 }
 
 int RunToEnd(const std::string& program, const std::vector<std::string>& arguments, int seconds) {
