@@ -10,6 +10,8 @@
 #include <QShortcut>
 #include <QString>
 #include <QVariant>
+#include <QWidget>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -75,6 +77,13 @@ QString IconName(QMessageBox::Icon icon) {
     }
 }
 
+bool AWindowStaysAbove() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+}
+
 } // namespace
 
 void SetHelpRequestHandler(HelpRequestHandler handler) {
@@ -129,6 +138,10 @@ int AnswerFor(QMessageBox::StandardButton button) {
 int ShowMessageWindow(const Message& message) {
     // Over the window it was opened from, on that window's monitor.
     QMessageBox box(QApplication::activeWindow());
+    // A window shown above all others (the splash at start-up) would hide the message, which
+    // then waits unseen for its answer.
+    if (AWindowStaysAbove())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     SetUpMessageBox(box, message);
     gui::FocusReturn focusReturn;
     focusReturn.Note();

@@ -8,6 +8,7 @@ QUILLET_DESKTOP_FAILURES where the screenshot of each failure goes.
 import functools
 import os
 import re
+import shutil
 import stat
 import sys
 import unittest
@@ -763,6 +764,35 @@ class ScreenReader(DesktopCase):
         self.wait_active(title)
         self.desktop.key("Return")
         self.assertEqual(quillstart.wait(timeout=30), 1)
+
+
+class StoreNotAvailable(DesktopCase):
+    """An account whose store cannot be made (a file stands where its folder belongs), with the
+    splash shown: Quilldesk says so at its start."""
+
+    def setUp(self):
+        self.account = Account(self.desktop, PROGRAMS)
+        self.addCleanup(self.account.end)
+        shutil.rmtree(self.account.path("bin/Winsock"), ignore_errors=True)
+        self.account.write("bin/Winsock", "not a folder")
+        self.account.write("home/.config/QIL.ini",
+                           f"[Options]\nShowSplash=1\nSystemFolder={self.account.system}\n")
+        self.quilldesk = self.start_program("Quilldesk")
+
+    def test_the_message_at_start_stands_above_the_splash(self):
+        self.message("Winsock Store Not Available")
+        message = self.desktop.xdotool("search", "--name", "^Winsock Store Not Available$").split()
+        stacking = [int(window, 16) for window in re.findall(
+            r"0x[0-9a-f]+", self.desktop.xprop("-root", "_NET_CLIENT_LIST_STACKING"))]
+        splash = [window for window in stacking if "_NET_WM_WINDOW_TYPE_SPLASH" in
+                  self.desktop.xprop("-id", str(window), "_NET_WM_WINDOW_TYPE")]
+        self.assertEqual(len(splash), 1, "the splash is shown")
+        shown = [window for window in stacking if str(window) in message]
+        self.assertEqual(len(shown), 1, "the message is one managed window")
+        self.assertGreater(stacking.index(shown[0]), stacking.index(splash[0]),
+                           "the message stands above the splash")
+        self.desktop.key("Return")
+        a11y.wait_find(self.quilldesk, a11y.FRAME, "Quillet", "the main window after the message")
 
 
 class Place:
