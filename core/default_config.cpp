@@ -14,7 +14,12 @@ constexpr const char* kNoDefault = "NONE.";
 } // namespace
 
 std::string GetDefaultConfig() {
-    std::string path = platform::GetSetting(platform::kAppKey, kSection, kKey, kNoDefault);
+    return GetDefaultConfig(platform::SettingsRead(platform::kAppKey));
+}
+
+std::string GetDefaultConfig(const platform::SettingsRead& settings) {
+    // A file that cannot be read holds no key, so it records no default either.
+    std::string path = settings.Find(kSection, kKey).value_or(kNoDefault);
     return path == kNoDefault ? std::string() : path;
 }
 

@@ -78,8 +78,7 @@ StoredCopy OpenStoredCopy(const Descriptor& store, const std::string& name) {
     return copy;
 }
 
-Descriptor OpenStore() {
-    const std::string folder = StoreFolder();
+Descriptor OpenStore(const std::string& folder) {
     return Descriptor(folder.empty() ? -1
                                      : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
@@ -138,8 +137,7 @@ bool StoreBesidePrograms(const std::string& programs) {
 }
 
 // Without a store folder no stored copy has a path: every operation on it then fails.
-std::string StoreFile(const std::string& name) {
-    const std::string folder = StoreFolder();
+std::string StoreFile(const std::string& folder, const std::string& name) {
     if (folder.empty())
         return folder;
     const std::string entry = EntryNamed(folder, name);
@@ -162,8 +160,12 @@ void AddBackslash(std::string& path) {
 }
 
 std::string GetSystemDir(const WinePlace& place, int* error) {
+    return GetSystemDir(place, SettingsRead(kAppKey), error);
+}
+
+std::string GetSystemDir(const WinePlace& place, const SettingsRead& settings, int* error) {
     std::string buffer(255, ' ');
-    const unsigned length = GetSystemDirectoryA(buffer.data(), 255, place, error);
+    const unsigned length = GetSystemDirectoryA(buffer.data(), 255, place, settings, error);
     if (length == 0 || length >= 255)
         return {};
     std::string folder = TrimNull(buffer);
@@ -190,12 +192,12 @@ std::string StoreFolder() {
     return data.empty() ? data : data + "/quillet/Winsock";
 }
 
-std::string StoredWinsockPath(const std::string& storeId) {
-    return StoreFile(WinsockName(storeId));
+std::string StoredWinsockPath(const std::string& storeId, const std::string& storeFolder) {
+    return StoreFile(storeFolder, WinsockName(storeId));
 }
 
-std::string StoredWsock32Path(const std::string& storeId) {
-    return StoreFile(Wsock32Name(storeId));
+std::string StoredWsock32Path(const std::string& storeId, const std::string& storeFolder) {
+    return StoreFile(storeFolder, Wsock32Name(storeId));
 }
 
 CopySource CopySource::StoredWinsock(const std::string& storeId) {
@@ -228,11 +230,12 @@ std::string StoreUnavailableText(int error) {
     return where + vbCrLf + vbCrLf + ErrorDescription(error);
 }
 
-std::string AllocateStoreId(const std::vector<std::string>& named) {
+std::string AllocateStoreId(const std::vector<std::string>& named, const std::string& storeFolder) {
     for (int n = 1; n <= 999; ++n) {
         std::string id = std::to_string(n);
         id.insert(0, 3 - id.size(), '0');
-        if (!FileExists(StoredWinsockPath(id)) && !FileExists(StoredWsock32Path(id)) &&
+        if (!FileExists(StoredWinsockPath(id, storeFolder)) &&
+            !FileExists(StoredWsock32Path(id, storeFolder)) &&
             std::find(named.begin(), named.end(), id) == named.end())
             return id;
     }
@@ -256,11 +259,11 @@ struct PairSources {
 // The change that gives the store's copy of this name the source's bytes, or none when the source
 // takes no part: 0, or 53 for a source that is not there and 75 for a stored one that fails the
 // check.
-int SourceChange(const CopySource& source, const std::string& name, StoredCopy& opened,
-                 std::vector<FileChange>& changes) {
-    FileChange change{source.path, StoreFile(name), nullptr, StoreCopyMode()};
+int SourceChange(const std::string& storeFolder, const CopySource& source, const std::string& name,
+                 StoredCopy& opened, std::vector<FileChange>& changes) {
+    FileChange change{source.path, StoreFile(storeFolder, name), nullptr, StoreCopyMode()};
     if (!source.storedName.empty()) {
-        opened = OpenStoredCopy(OpenStore(), source.storedName);
+        opened = OpenStoredCopy(OpenStore(storeFolder), source.storedName);
         if (!opened.file.IsOpen())
             return opened.there ? ErrPathFileAccess : ErrFileNotFound;
         change.sourceFile = &opened.file;
@@ -273,16 +276,16 @@ int SourceChange(const CopySource& source, const std::string& name, StoredCopy& 
 
 // The changes that give the store this pair under the number. A wsock32 source that takes no
 // part leaves the number's Wsock32 copy as it is.
-int PairChanges(const std::string& storeId, const CopySource& winsockSource,
-                const CopySource& wsock32Source, PairSources& opened,
-                std::vector<FileChange>& changes) {
+int PairChanges(const std::string& storeFolder, const std::string& storeId,
+                const CopySource& winsockSource, const CopySource& wsock32Source,
+                PairSources& opened, std::vector<FileChange>& changes) {
     if (const int error =
-            SourceChange(winsockSource, WinsockName(storeId), opened.winsock, changes);
+            SourceChange(storeFolder, winsockSource, WinsockName(storeId), opened.winsock, changes);
         error != ErrNone)
         return error;
     if (!wsock32Source.empty())
-        static_cast<void>(
-            SourceChange(wsock32Source, Wsock32Name(storeId), opened.wsock32, changes));
+        static_cast<void>(SourceChange(storeFolder, wsock32Source, Wsock32Name(storeId),
+                                       opened.wsock32, changes));
     return ErrNone;
 }
 
@@ -294,26 +297,29 @@ int CopyToStore(const std::string& storeId, const CopySource& winsockSource,
                 const CopySource& wsock32Source) {
     if (!IsValidStoreId(storeId))
         return ErrFileNotFound;
+    const std::string storeFolder = StoreFolder();
     PairSources opened;
     std::vector<FileChange> changes;
-    if (const int error = PairChanges(storeId, winsockSource, wsock32Source, opened, changes);
+    if (const int error =
+            PairChanges(storeFolder, storeId, winsockSource, wsock32Source, opened, changes);
         error != ErrNone)
         return error;
-    return ChangeFiles(changes, Flush::ToDisk, StoreFolder(), IsStoreName);
+    return ChangeFiles(changes, Flush::ToDisk, storeFolder, IsStoreName);
 }
 
 int AddToStore(const CopySource& winsockSource, const CopySource& wsock32Source,
                const std::vector<std::string>& named, std::string& storeId) {
     storeId.clear();
-    const FolderLock store(StoreFolder());
-    if (store.WaitRanOut() || !RepairFolder(StoreFolder(), IsStoreName))
+    const std::string storeFolder = StoreFolder();
+    const FolderLock store(storeFolder);
+    if (store.WaitRanOut() || !RepairFolder(storeFolder, IsStoreName))
         return ErrPathFileAccess;
-    storeId = AllocateStoreId(named);
+    storeId = AllocateStoreId(named, storeFolder);
     if (storeId.empty())
         return ErrNone;
     PairSources opened;
     std::vector<FileChange> changes;
-    int error = PairChanges(storeId, winsockSource, wsock32Source, opened, changes);
+    int error = PairChanges(storeFolder, storeId, winsockSource, wsock32Source, opened, changes);
     if (error == ErrNone)
         error = ChangeFiles(changes);
     if (error != ErrNone)
@@ -324,21 +330,23 @@ int AddToStore(const CopySource& winsockSource, const CopySource& wsock32Source,
 int DeleteFromStore(const std::string& storeId) {
     if (!IsValidStoreId(storeId))
         return ErrFileNotFound;
-    const FolderLock store(StoreFolder());
-    if (store.WaitRanOut() || !RepairFolder(StoreFolder(), IsStoreName))
+    const std::string storeFolder = StoreFolder();
+    const FolderLock store(storeFolder);
+    if (store.WaitRanOut() || !RepairFolder(storeFolder, IsStoreName))
         return ErrPathFileAccess;
     // A copy goes under every spelling the store holds it in, and both go as one, so that a kill
     // between them leaves no half of the pair.
     std::vector<FileChange> changes;
-    for (const std::string& name : NamesInFolder(StoreFolder(), [&storeId](std::string_view entry) {
+    for (const std::string& name : NamesInFolder(storeFolder, [&storeId](std::string_view entry) {
              return IsSpellingOf(entry, WinsockName(storeId)) ||
                     IsSpellingOf(entry, Wsock32Name(storeId));
          }))
-        changes.push_back({{}, StoreFolder() + kNativeSeparator + name});
+        changes.push_back({{}, storeFolder + kNativeSeparator + name});
     return ChangeFiles(changes);
 }
 
-int SwapWinsock(const std::string& storeId, const WinePlace& place, SwappedPair* keep) {
+int SwapWinsock(const std::string& storeId, const WinePlace& place, SwappedPair* keep,
+                const Setup& setup) {
     if (!IsValidStoreId(storeId))
         return ErrFileNotFound;
     // A start behind a held store and a held System folder waits one bound, not one for each.
@@ -346,16 +354,20 @@ int SwapWinsock(const std::string& storeId, const WinePlace& place, SwappedPair*
     // A first run under Wine: the prefix is made before the store is locked, as wineboot takes
     // its seconds.
     int error = ErrNone;
-    if (FileExists(StoredWinsockPath(storeId)) && GetSystemDir(place, &error).empty() &&
-        error == ErrNone)
+    if (GetSystemDir(place, setup.settings, &error).empty() && error == ErrNone &&
+        FileExists(StoredWinsockPath(storeId, setup.storeFolder)))
         MakeMissingPrefix(place.Prefix());
     // Quilldesk may be changing this pair in the store: it is read as one pair, the one that
     // stood there before the change or the one after it, and a change that a kill cut off is
     // completed or taken back first.
-    std::optional<FolderLock> store(std::in_place, StoreFolder());
-    if (store->WaitRanOut() || !TakeBackCutOffChange(StoreFolder()))
+    std::optional<FolderLock> store(std::in_place, setup.storeFolder);
+    if (store->WaitRanOut() || !TakeBackCutOffChange(setup.storeFolder))
         return ErrPathFileAccess;
-    const Descriptor storeFolder = OpenStore();
+    // The copies are found in the folder the lock is held on; one that could not be locked is
+    // opened for them alone.
+    const Descriptor unlocked =
+        store->Folder().IsOpen() ? Descriptor() : OpenStore(setup.storeFolder);
+    const Descriptor& storeFolder = store->Folder().IsOpen() ? store->Folder() : unlocked;
     const StoredCopy storedWinsock = OpenStoredCopy(storeFolder, WinsockName(storeId));
     const StoredCopy storedWsock32 = OpenStoredCopy(storeFolder, Wsock32Name(storeId));
     // The pair is read from these open files from here on, so the store's lock goes before the
@@ -367,7 +379,8 @@ int SwapWinsock(const std::string& storeId, const WinePlace& place, SwappedPair*
         return ErrPathFileAccess;
     const ProgramKind winsock = KindOf(storedWinsock.file, WinsockName(storeId));
     const ProgramKind wsock32 = KindOf(storedWsock32.file, Wsock32Name(storeId));
-    const std::string systemDir = GetSystemDir(PlaceTold(place, winsock, wsock32), &error);
+    const std::string systemDir =
+        GetSystemDir(PlaceTold(place, winsock, wsock32), setup.settings, &error);
     // Never bare file names in the current folder; a setting that could not be read names no
     // folder either.
     if (systemDir.empty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files.h"
+#include "platform/settings.h"
 #include "platform/wine/system_folder.h"
 
 #include <optional>
@@ -19,6 +20,9 @@ void AddBackslash(std::string& path);
 // through SwapWinsock, with the place of the entry's command. A settings file that cannot be read
 // gives none, and error, when asked for, is then 75.
 std::string GetSystemDir(const platform::WinePlace& place, int* error = nullptr);
+// The same with the settings as one read found them.
+std::string GetSystemDir(const platform::WinePlace& place, const platform::SettingsRead& settings,
+                         int* error = nullptr);
 
 // Three decimal digits, "001" to "999": the only texts that may name stored copies.
 bool IsValidStoreId(const std::string& storeId);
@@ -32,9 +36,21 @@ bool IsValidStoreId(const std::string& storeId);
 std::string StoreFolder();
 // A stored copy's path: "Winsock.NNN" or "Wsock32.NNN" in that spelling when the store holds it,
 // else in the first spelling that differs only in case ("WINSOCK.002", as a store brought over
-// on an 8.3 medium has it), as the System folder's names are found; else in that spelling.
-std::string StoredWinsockPath(const std::string& storeId);
-std::string StoredWsock32Path(const std::string& storeId);
+// on an 8.3 medium has it), as the System folder's names are found; else in that spelling. A
+// step that has found the store's folder already passes it.
+std::string StoredWinsockPath(const std::string& storeId,
+                              const std::string& storeFolder = StoreFolder());
+std::string StoredWsock32Path(const std::string& storeId,
+                              const std::string& storeFolder = StoreFolder());
+
+// What one operation finds once and each of its parts then takes as found: the store's folder and
+// the settings file as one read found it. A Quillstart run finds them once for its lookup and its
+// swap; Quilldesk once for each Swap Now, so that each of its operations sees a folder or a
+// setting that changed since the one before.
+struct Setup {
+    std::string storeFolder = StoreFolder();
+    platform::SettingsRead settings{platform::kAppKey};
+};
 
 // Where a new stored copy's bytes come from: a file the person chose, by its path, or the copy
 // the store holds under another number, which is found, opened and checked as the swap takes it.
@@ -57,7 +73,8 @@ struct CopySource {
 std::string StoreUnavailableText(int error);
 // The lowest free StoreId that is not among those named, or empty text when all 999 are taken. A
 // number that a record still names is not free either, even when its copies have gone.
-std::string AllocateStoreId(const std::vector<std::string>& named = {});
+std::string AllocateStoreId(const std::vector<std::string>& named = {},
+                            const std::string& storeFolder = StoreFolder());
 // The store's lock is held while its copies change and while a swap reads them, so a swap reads
 // a pair as it stood before a change or after it, never half of each. A lock held elsewhere past
 // its bound (platform/files.h, FolderLock) leaves everything as it was: error 75.
@@ -97,6 +114,7 @@ std::string AllocateStoreId(const std::vector<std::string>& named = {});
 // folder's lock) is not seen. A target that is a symbolic link is replaced itself, never written
 // through. The swap holds the store's lock and the System folder's, and waits for both at most
 // one bound in all (platform::LockStep).
+// The store's folder and the settings are the setup's, found once for the operation.
 // A start keeps what the swap put in for its program (keep): the System folder's lock, still
 // held, and the targets that took part, for the program to open.
 struct SwappedPair {
@@ -104,7 +122,7 @@ struct SwappedPair {
     std::vector<std::string> targets;
 };
 [[nodiscard]] int SwapWinsock(const std::string& storeId, const platform::WinePlace& place = {},
-                              SwappedPair* keep = nullptr);
+                              SwappedPair* keep = nullptr, const Setup& setup = {});
 
 // How long a start keeps its pair for its program at most, when the program neither opens it nor
 // ends: a cold Wine start opened it here in 0.54 to 0.61 s, a warm one in 43 to 54 ms

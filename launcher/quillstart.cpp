@@ -88,8 +88,8 @@ platform::Message Info(std::string title, std::string text, int helpContext) {
 
 // The StoreId of the command's entry in the default configuration, or nothing once the message
 // that tells what is missing has been shown. Reads records only up to the entry.
-std::optional<std::string> LookUpStoreId(const std::string& command) {
-    const std::string path = core::GetDefaultConfig();
+std::optional<std::string> LookUpStoreId(const std::string& command, const core::Setup& setup) {
+    const std::string path = core::GetDefaultConfig(setup.settings);
     if (path.empty()) {
         Show(LauncherMessage::NoDefaultConfiguration);
         return std::nullopt;
@@ -112,7 +112,7 @@ std::optional<std::string> LookUpStoreId(const std::string& command) {
     }
     // The StoreId names store files, so it must be three digits before it is used as a name.
     if (!core::IsValidStoreId(lookup.storeId) ||
-        !FileExists(core::StoredWinsockPath(lookup.storeId))) {
+        !FileExists(core::StoredWinsockPath(lookup.storeId, setup.storeFolder))) {
         Show(LauncherMessage::WinsockNotFound);
         return std::nullopt;
     }
@@ -233,7 +233,9 @@ int Quillstart(const std::string& commandLine) {
         return kNotDone;
     }
     SetMousePointer(vbHourglass);
-    const std::optional<std::string> storeId = LookUpStoreId(line.command);
+    // The settings are read once, and the store's folder found once, for the lookup and the swap.
+    const core::Setup setup;
+    const std::optional<std::string> storeId = LookUpStoreId(line.command, setup);
     if (!storeId)
         return StartCommand(line);
     // The program's file is read once: its place serves both the swap and the start.
@@ -241,7 +243,7 @@ int Quillstart(const std::string& commandLine) {
     // Only a start holds its pair: "/N" starts nothing.
     core::SwappedPair swapped;
     if (const int error =
-            core::SwapWinsock(*storeId, place, line.StartAfterSwap ? &swapped : nullptr);
+            core::SwapWinsock(*storeId, place, line.StartAfterSwap ? &swapped : nullptr, setup);
         error != ErrNone) {
         if (error == ErrPathNotFound)
             Show(LauncherMessage::CommandDoesntExsist);

@@ -5,6 +5,7 @@
 #include "files.h"
 #include "ini.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -17,58 +18,41 @@ namespace platform {
 
 namespace {
 
-// Reads the open file block by block, handing each run of whole lines to take. False when the file
-// is no regular file within the bound (a pipe would block, a device never end) or a read fails.
-template <typename Take> bool ReadLines(int fd, Take take) {
+// Reads the open file whole into text. False when it is no regular file within the bound (a pipe
+// would block, a device never end) or a read fails.
+bool ReadWhole(int fd, std::string& text) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kSettingsFileBound)
         return false;
-    // A small buffer read again and again costs less than a large one touched once.
-    char block[16 * 1024];
-    std::string partial; // a line that runs on past the block
+    // Room for a byte past its size: the read that meets its end needs no larger buffer.
+    text.resize(static_cast<size_t>(info.st_size) + 1);
     size_t total = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
+        if (total == text.size())
+            text.resize(std::min<size_t>(text.size() * 2, kSettingsFileBound + 1));
+        const ssize_t got = ::read(fd, text.data() + total, text.size() - total);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return false;
+        if (got == 0)
+            break;
         total += static_cast<size_t>(got);
-        if (total > kSettingsFileBound)
+        if (total > static_cast<size_t>(kSettingsFileBound))
             return false; // it grew since the fstat
-        const std::string_view bytes(block, static_cast<size_t>(got));
-        if (got == 0) {
-            take(std::string_view(partial));
-            return true;
-        }
-        // A line begun in an earlier block is completed; the whole lines after it are read in
-        // place.
-        std::string_view lines = bytes;
-        if (!partial.empty()) {
-            const size_t lineEnd = bytes.find('\n');
-            if (lineEnd == std::string_view::npos) {
-                partial.append(bytes);
-                continue;
-            }
-            partial.append(bytes.substr(0, lineEnd + 1));
-            take(std::string_view(partial));
-            partial.clear();
-            lines.remove_prefix(lineEnd + 1);
-        }
-        const size_t lastLine = lines.rfind('\n');
-        const size_t whole = lastLine == std::string_view::npos ? 0 : lastLine + 1;
-        take(lines.substr(0, whole));
-        partial.assign(lines.substr(whole));
     }
+    text.resize(total);
+    return true;
 }
 
-// Reads the settings file, handing its lines to take; a missing file has none. False when the
-// file is there but cannot be read whole.
-template <typename Take> bool ReadSettingsFile(const std::string& path, Take take) {
+// Reads the settings file whole; a missing file is empty text. False when the file is there but
+// cannot be read whole.
+bool ReadSettingsFile(const std::string& path, std::string& text) {
+    text.clear();
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.IsOpen())
         return errno == ENOENT || errno == ENOTDIR;
-    return ReadLines(file.Get(), take);
+    return ReadWhole(file.Get(), text);
 }
 
 } // namespace
@@ -85,15 +69,25 @@ std::string SettingsFilePath(const std::string& app) {
     return ConfigFolder() + "/" + app + ".ini";
 }
 
+SettingsRead::SettingsRead(const std::string& app) {
+    if (!ReadSettingsFile(SettingsFilePath(app), text_)) {
+        text_.clear();
+        error_ = ErrPathFileAccess;
+    }
+}
+
+std::optional<std::string> SettingsRead::Find(std::string_view section,
+                                              std::string_view key) const {
+    IniFinder finder(section, key);
+    finder.Feed(text_);
+    return finder.Value();
+}
+
 int ReadSetting(const std::string& app, const std::string& section, const std::string& key,
                 std::optional<std::string>& value) {
-    value.reset();
-    IniFinder finder(section, key);
-    if (!ReadSettingsFile(SettingsFilePath(app),
-                          [&](std::string_view lines) { finder.Feed(lines); }))
-        return ErrPathFileAccess;
-    value = finder.Value();
-    return ErrNone;
+    const SettingsRead settings(app);
+    value = settings.Find(section, key);
+    return settings.Error();
 }
 
 std::optional<std::string> FindSetting(const std::string& app, const std::string& section,
@@ -136,7 +130,7 @@ int ChangeSettingsFrom(
         return ErrPathFileAccess;
     const std::string path = SettingsFilePath(app);
     std::string text;
-    if (!ReadSettingsFile(path, [&](std::string_view lines) { text.append(lines); }))
+    if (!ReadSettingsFile(path, text))
         return ErrPathFileAccess;
     IniDocument document = IniDocument::Parse(std::move(text));
     const std::vector<SettingChange> changes =

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -19,6 +20,21 @@ std::optional<std::string> FindSetting(const std::string& app, const std::string
 // cannot be read whole is error 75, and value is then nothing.
 [[nodiscard]] int ReadSetting(const std::string& app, const std::string& section,
                               const std::string& key, std::optional<std::string>& value);
+// The settings file as one read found it, for a step that asks several of its keys: Quillstart's
+// run reads it once for the default configuration and the System folder, and finds each key in
+// what was read. A file that is there but cannot be read whole holds no key: Error() is then 75.
+class SettingsRead {
+  public:
+    explicit SettingsRead(const std::string& app);
+    [[nodiscard]] int Error() const { return error_; }
+    // The value, or nothing when the key is missing (or the file could not be read).
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+  private:
+    std::string text_;
+    int error_ = 0;
+};
+
 // Returns 0 or a numbered error. A key or value that would not read back unchanged cannot be
 // stored (a line break, a key with an '=' or with blanks at its ends, or one that would begin a
 // comment or a section header): error 75.

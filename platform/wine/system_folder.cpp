@@ -200,20 +200,24 @@ std::string NameInFolder(const std::string& folder, const std::string& name) {
 }
 
 unsigned GetSystemDirectoryA(char* buffer, unsigned size, const WinePlace& place, int* error) {
+    return GetSystemDirectoryA(buffer, size, place, SettingsRead(kAppKey), error);
+}
+
+unsigned GetSystemDirectoryA(char* buffer, unsigned size, const WinePlace& place,
+                             const SettingsRead& settings, int* error) {
     if (error != nullptr)
         *error = ErrNone;
     // A program that Wine would refuse loads no library from anywhere: its start swaps nothing.
     if (place.Refused())
         return 0;
-    std::optional<std::string> setting;
     // A setting that could not be read is not "no setting": the prefix's folder would get the
     // pair while the folder the setting names kept another.
-    if (const int read = ReadSetting(kAppKey, "Options", "SystemFolder", setting);
-        read != ErrNone) {
+    if (settings.Error() != ErrNone) {
         if (error != nullptr)
-            *error = read;
+            *error = settings.Error();
         return 0;
     }
+    const std::optional<std::string> setting = settings.Find("Options", "SystemFolder");
     const std::string folder = setting ? *setting : SystemFolderOf(place);
     if (folder.empty())
         return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/settings.h"
 #include "windows_path.h"
 
 #include <string>
@@ -47,6 +48,9 @@ std::string SystemFolderOf(const WinePlace& place);
 // error, when asked for, is then set to 75; otherwise to 0.
 unsigned GetSystemDirectoryA(char* buffer, unsigned size, const WinePlace& place,
                              int* error = nullptr);
+// The same with the settings as one read found them, for a step that reads them once.
+unsigned GetSystemDirectoryA(char* buffer, unsigned size, const WinePlace& place,
+                             const SettingsRead& settings, int* error = nullptr);
 
 // The programs that load their libraries from this folder: Windows64Bit for a prefix's system32
 // beside a syswow64, Windows32Bit for its syswow64 or the system32 of a 32-bit prefix, Windows

@@ -1,8 +1,9 @@
 // The swap's faults, each met halfway through its pair, by the built Quillstart: a System folder
-// with room for the first new file only, an I/O error on the second copy, another user's
-// wsock32.dll as the second target (for a user who is not root), and a settings read that
-// fails. In each the start fails as a swap failure does (exit 1, nothing shown, nothing
-// started), and the System folder's pair is the old one, whole, with nothing of ours beside it.
+// with room for the first new file only, an I/O error on the second copy, and another user's
+// wsock32.dll as the second target (for a user who is not root). In each the start fails as a
+// swap failure does (exit 1, nothing shown, nothing started), and the System folder's pair is the
+// old one, whole, with nothing of ours beside it. And a settings read that fails: nothing is
+// swapped, neither into the folder the settings name nor into the Wine prefix's.
 
 #include "launcher/launcher_sandbox.h"
 #include "mount.h"
@@ -32,6 +33,21 @@ void GiveTo(const QString& root, uid_t uid) {
     QVERIFY(chown.waitForFinished() && chown.exitCode() == 0);
 }
 
+// The command under strace, which injects this fault into the calls on the file.
+QStringList Traced(const QString& file, const QString& injection, const QStringList& command) {
+    return QStringList{"strace", "-qq", "-o", "/dev/null",
+                       "-P",     file,  "-e", "inject=" + injection} +
+           command;
+}
+
+// A Wine prefix whose folder would take the pair where the settings' folder is not known; the
+// environment that names it.
+QStringList WithPrefix(const LauncherSandbox& box) {
+    QDir().mkpath(box.path("wine/drive_c/windows/system32"));
+    LauncherSandbox::write(box.file("wine/system.reg"), "registry");
+    return {"WINEPREFIX=" + box.path("wine"), "ASAN_OPTIONS=detect_leaks=0"};
+}
+
 } // namespace
 
 class TestSwapFaults : public QObject {
@@ -43,7 +59,6 @@ class TestSwapFaults : public QObject {
         QTest::newRow("room for the first file only") << "full";
         QTest::newRow("I/O error on the second copy") << "copy";
         QTest::newRow("another user's wsock32.dll") << "hers";
-        QTest::newRow("a settings read that fails") << "settings";
     }
     void halfwayFaultKeepsTheOldPair() {
         QFETCH(QString, fault);
@@ -69,23 +84,12 @@ class TestSwapFaults : public QObject {
             const qint64 free = qint64(room.f_bavail) * qint64(room.f_frsize);
             LauncherSandbox::writeSparse(system + "/filler", {}, 0);
             LauncherSandbox::write(system + "/filler", QByteArray(int(free - 60000), 'f'));
-        } else if (fault == "copy" || fault == "settings") {
+        } else if (fault == "copy") {
             if (QStandardPaths::findExecutable("strace").isEmpty())
                 QFAIL("strace not found on PATH: scripts/setup.sh installs it");
-            // The settings file is read for the default configuration, twice (its bytes, then its
-            // end); every read after those, for the System folder, fails.
-            const QString injection =
-                fault == "copy" ? "copy_file_range:error=EIO:when=1" : "read:error=EIO:when=3+";
-            const QString file = fault == "copy"
-                                     ? QString::fromStdString(box.storeFolder() + "/Wsock32.001")
-                                     : box.path("config/QIL.ini");
-            command = QStringList{"strace", "-qq", "-o", "/dev/null",
-                                  "-P",     file,  "-e", "inject=" + injection} +
-                      command;
-            // Without the setting's folder, the Wine prefix's would have been taken.
-            QVERIFY(QDir().mkpath(box.path("wine/drive_c/windows/system32")));
-            LauncherSandbox::write(box.file("wine/system.reg"), "registry");
-            settings << "WINEPREFIX=" + box.path("wine") << "ASAN_OPTIONS=detect_leaks=0";
+            command = Traced(QString::fromStdString(box.storeFolder() + "/Wsock32.001"),
+                             "copy_file_range:error=EIO:when=1", command);
+            settings << WithPrefix(box);
         } else {
             QVERIFY(::chmod(box.dir.path().toLocal8Bit(), 0755) == 0);
             GiveTo(box.dir.path(), kUserUid);
@@ -111,6 +115,29 @@ class TestSwapFaults : public QObject {
         QCOMPARE(Leftovers(QString::fromStdString(system)), QStringList());
         QVERIFY(!QFile::exists(QString::fromStdString(system) + "/Quillet.~change~"));
         QVERIFY(!QFile::exists(box.marker()));
+        QCOMPARE(QDir(box.path("wine/drive_c/windows/system32")).entryList(QDir::Files),
+                 QStringList());
+    }
+
+    // A run reads the settings once, for the default configuration and the System folder alike.
+    // When that read fails, no default configuration is known: the start goes on unswapped, as it
+    // does without one, and neither the folder the setting names nor the Wine prefix's gets a pair.
+    void failedSettingsReadSwapsNothing() {
+        if (QStandardPaths::findExecutable("strace").isEmpty())
+            QFAIL("strace not found on PATH: scripts/setup.sh installs it");
+        LauncherSandbox box;
+        box.stored("001");
+        const QString app = box.app();
+        box.defaultConfig({LauncherSandbox::Entry(app, "001")});
+        // The read of its bytes fails.
+        const QStringList command =
+            Traced(box.path("config/QIL.ini"), "read:error=EIO:when=1", {box.quillstart(), app});
+        box.run(command.mid(1), WithPrefix(box), command.first());
+        QCOMPARE(box.errors,
+                 LauncherSandbox::Shown({launcher::LauncherMessage::NoDefaultConfiguration}));
+        QCOMPARE(box.exitCode, 0);
+        QCOMPARE(StartedIn(box), Canonical(box.path("apps")));
+        QVERIFY(box.systemUntouched());
         QCOMPARE(QDir(box.path("wine/drive_c/windows/system32")).entryList(QDir::Files),
                  QStringList());
     }
