@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Measures what a large QIL.ini costs Quillstart's start: "Quillstart /N <command>" with a
 # settings file of 30,000 keys against one of 10 keys, in the same hyperfine run. Half of the
-# added keys stand in [Options] after SystemFolder and half in [Configs] after Default, so both
-# reads pass all of them. Prints the ratio of the medians; the target is at most 2.
+# added keys stand in [Options] after SystemFolder and half in [Configs] after Default, so the
+# finds of both keys pass all of them. Prints the ratio of the medians; the target is at most 2.
 # Usage: bench/settings.sh [RUNS]   (BUILD_DIR selects the build, default build/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
