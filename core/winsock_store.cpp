@@ -8,6 +8,7 @@
 #include "platform/wine/wine_start.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string_view>
 #include <strings.h>
@@ -63,14 +64,25 @@ struct StoredCopy {
     Descriptor file;    // open only when it takes part
 };
 
+Descriptor OpenNoFollow(const Descriptor& folder, const std::string& name) {
+    return Descriptor(
+        ::openat(folder.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+}
+
 StoredCopy OpenStoredCopy(const Descriptor& store, const std::string& name) {
     StoredCopy copy;
-    const std::string entry = store.IsOpen() ? EntryNamedAt(store, name) : std::string();
-    if (entry.empty())
+    if (!store.IsOpen())
         return copy;
+    // The name as spelled, the usual case, is opened at once. A link there is the entry, and is
+    // not taken; where nothing could be opened, the entry is looked for in its other spellings.
+    Descriptor file = OpenNoFollow(store, name);
+    if (!file.IsOpen() && errno != ELOOP) {
+        const std::string entry = EntryNamedAt(store, name);
+        if (entry.empty())
+            return copy;
+        file = OpenNoFollow(store, entry);
+    }
     copy.there = true;
-    Descriptor file(
-        ::openat(store.Get(), entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (file.IsOpen() && ::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) &&
         (info.st_uid == ::getuid() || info.st_uid == 0))
@@ -107,7 +119,7 @@ void AddTargets(const std::string& systemDir, const std::vector<std::string>& na
         spellings.emplace_back(name);
     for (const std::string& spelling : spellings) {
         const std::string target = systemDir + spelling;
-        if (!LinkExists(target) && SameContents(stored, target))
+        if (SameContents(stored, target))
             unchanged.push_back(target);
         else
             changes.push_back({{}, target, &stored, 0, Links::ReplaceName, true});
@@ -146,17 +158,18 @@ std::string StoreFile(const std::string& folder, const std::string& name) {
 
 } // namespace
 
-std::string TrimNull(const std::string& text) {
-    return text.substr(0, text.find('\0'));
+std::string TrimNull(std::string text) {
+    text.resize(std::min(text.find('\0'), text.size()));
+    return text;
 }
 
 void AddBackslash(std::string& path) {
     const auto last = path.find_last_not_of(' ');
-    const std::string trimmed =
-        last == std::string::npos ? std::string() : path.substr(0, last + 1);
-    if (!trimmed.empty() && IsPathSeparator(trimmed.back()))
+    const size_t trimmed = last == std::string::npos ? 0 : last + 1;
+    if (trimmed > 0 && IsPathSeparator(path[trimmed - 1]))
         return;
-    path = trimmed + kNativeSeparator;
+    path.resize(trimmed);
+    path += kNativeSeparator;
 }
 
 std::string GetSystemDir(const WinePlace& place, int* error) {
@@ -168,7 +181,7 @@ std::string GetSystemDir(const WinePlace& place, const SettingsRead& settings, i
     const unsigned length = GetSystemDirectoryA(buffer.data(), 255, place, settings, error);
     if (length == 0 || length >= 255)
         return {};
-    std::string folder = TrimNull(buffer);
+    std::string folder = TrimNull(std::move(buffer));
     AddBackslash(folder);
     return folder;
 }

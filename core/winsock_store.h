@@ -11,7 +11,7 @@
 namespace core {
 
 // The text up to, and without, its first NUL character.
-std::string TrimNull(const std::string& text);
+std::string TrimNull(std::string text);
 // Unless the path, with trailing blanks removed, already ends in a separator, it becomes that
 // trimmed text followed by a separator.
 void AddBackslash(std::string& path);

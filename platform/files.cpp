@@ -719,17 +719,19 @@ int ChangeFiles(const std::vector<FileChange>& changes, Flush flush, const std::
     return takenBack ? error : ErrNotTakenBack;
 }
 
-bool SameContents(const std::string& a, const std::string& b) {
-    const Descriptor fileA(::open(a.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    return SameContents(fileA, b);
+namespace {
+
+// Not blocking on open: a pipe put where a file should be is refused, not waited for.
+Descriptor OpenToCompare(const std::string& path, int flags = 0) {
+    return Descriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags));
 }
 
-bool SameContents(const Descriptor& a, const std::string& b) {
-    struct stat infoA {};
-    if (!a.IsOpen() || ::fstat(a.Get(), &infoA) != 0 || !S_ISREG(infoA.st_mode))
-        return false;
-    InputFile fileB(b);
-    if (!fileB.IsOpen() || infoA.st_size != fileB.Size())
+bool SameBytes(const Descriptor& a, const Descriptor& b) {
+    struct stat infoA {
+    }, infoB{};
+    if (!a.IsOpen() || !b.IsOpen() || ::fstat(a.Get(), &infoA) != 0 ||
+        ::fstat(b.Get(), &infoB) != 0 || !S_ISREG(infoA.st_mode) || !S_ISREG(infoB.st_mode) ||
+        infoA.st_size != infoB.st_size)
         return false;
     // Read block by block rather than mapped: the launcher compares both libraries at every
     // start, and mapping their pages and unmapping them costs more than copying them.
@@ -739,12 +741,22 @@ bool SameContents(const Descriptor& a, const std::string& b) {
     for (off_t done = 0; done < infoA.st_size;) {
         const size_t size = static_cast<size_t>(std::min<off_t>(infoA.st_size - done, kBlock));
         const auto whole = static_cast<ssize_t>(size);
-        if (ReadAt(a.Get(), blockA, size, done) != whole || fileB.Read(blockB, size) != whole ||
-            std::memcmp(blockA, blockB, size) != 0)
+        if (ReadAt(a.Get(), blockA, size, done) != whole ||
+            ReadAt(b.Get(), blockB, size, done) != whole || std::memcmp(blockA, blockB, size) != 0)
             return false;
         done += whole;
     }
     return true;
+}
+
+} // namespace
+
+bool SameContents(const std::string& a, const std::string& b) {
+    return SameBytes(OpenToCompare(a), OpenToCompare(b));
+}
+
+bool SameContents(const Descriptor& a, const std::string& b) {
+    return SameBytes(a, OpenToCompare(b, O_NOFOLLOW));
 }
 
 int MkDir(const std::string& path) {

@@ -105,7 +105,9 @@ void RemoveLeftovers(const std::string& folder, const std::vector<std::string>& 
                                 const std::function<bool(std::string_view name)>& ours);
 // True when both are regular files with the same bytes.
 bool SameContents(const std::string& a, const std::string& b);
-// The same for a file already open, read from its start whatever its offset.
+// The same for a file already open, read from its start whatever its offset, against the entry b
+// itself: a link there is never followed, and holds none of a's bytes (the swap replaces a link
+// in the System folder itself, so what it leads to is never the library in place).
 bool SameContents(const Descriptor& a, const std::string& b);
 [[nodiscard]] int MkDir(const std::string& path);
 // Makes the folder, and each missing folder above it, for its owner alone (mode 0700); a folder

@@ -217,8 +217,8 @@ unsigned GetSystemDirectoryA(char* buffer, unsigned size, const WinePlace& place
             *error = settings.Error();
         return 0;
     }
-    const std::optional<std::string> setting = settings.Find("Options", "SystemFolder");
-    const std::string folder = setting ? *setting : SystemFolderOf(place);
+    std::optional<std::string> setting = settings.Find("Options", "SystemFolder");
+    const std::string folder = setting ? std::move(*setting) : SystemFolderOf(place);
     if (folder.empty())
         return 0;
     // As on Windows, a buffer that is too small receives nothing and the needed size is returned.

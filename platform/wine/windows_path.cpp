@@ -137,6 +137,10 @@ bool WineRefusesPart(const std::string& part) {
 } // namespace
 
 std::string EntryNamed(const std::string& folder, const std::string& name) {
+    // The name as spelled, the usual case, is found without opening the folder.
+    struct stat info {};
+    if (!folder.empty() && ::lstat((folder + '/' + name).c_str(), &info) == 0)
+        return name;
     const Descriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     return opened.IsOpen() ? EntryNamedAt(opened, name) : std::string();
 }

@@ -597,6 +597,20 @@ class TestFiles : public QObject {
         QCOMPARE(SameContents(sandbox.file("b"), sandbox.file("a")), same);
     }
 
+    // An open file is compared with the entry itself: a link there, even to a file with the same
+    // bytes, holds none of them (the swap replaces such a link itself). Two paths are compared
+    // with their links followed.
+    void anOpenFileIsComparedWithTheEntryItself() {
+        Sandbox sandbox;
+        Sandbox::write(sandbox.file("library"), "the library");
+        Sandbox::write(sandbox.file("copy"), "the library");
+        QCOMPARE(::symlink(sandbox.file("copy").c_str(), sandbox.file("link").c_str()), 0);
+        const Descriptor opened(::open(sandbox.file("library").c_str(), O_RDONLY | O_CLOEXEC));
+        QVERIFY(SameContents(opened, sandbox.file("copy")));
+        QVERIFY(!SameContents(opened, sandbox.file("link")));
+        QVERIFY(SameContents(sandbox.file("library"), sandbox.file("link")));
+    }
+
     // Only two regular files can hold the same library: a longer file is different even when it
     // begins with the other's bytes, and a pipe is refused without waiting for a writer.
     void sameContentsOfOtherThanTwoFiles() {
