@@ -367,7 +367,8 @@ int SwapWinsock(const std::string& storeId, const WinePlace& place, SwappedPair*
     // A first run under Wine: the prefix is made before the store is locked, as wineboot takes
     // its seconds.
     int error = ErrNone;
-    if (GetSystemDir(place, setup.settings, &error).empty() && error == ErrNone &&
+    std::string systemDir = GetSystemDir(place, setup.settings, &error);
+    if (systemDir.empty() && error == ErrNone &&
         FileExists(StoredWinsockPath(storeId, setup.storeFolder)))
         MakeMissingPrefix(place.Prefix());
     // Quilldesk may be changing this pair in the store: it is read as one pair, the one that
@@ -392,8 +393,11 @@ int SwapWinsock(const std::string& storeId, const WinePlace& place, SwappedPair*
         return ErrPathFileAccess;
     const ProgramKind winsock = KindOf(storedWinsock.file, WinsockName(storeId));
     const ProgramKind wsock32 = KindOf(storedWsock32.file, Wsock32Name(storeId));
-    const std::string systemDir =
-        GetSystemDir(PlaceTold(place, winsock, wsock32), setup.settings, &error);
+    // The folder found above is the program's, unless the copies told another kind of program or
+    // there was none yet (the prefix may have been made since).
+    const WinePlace told = PlaceTold(place, winsock, wsock32);
+    if (systemDir.empty() || told.kind != place.kind)
+        systemDir = GetSystemDir(told, setup.settings, &error);
     // Never bare file names in the current folder; a setting that could not be read names no
     // folder either.
     if (systemDir.empty())
