@@ -84,37 +84,67 @@ bool ReadHeader(BlockReader& windows, ConfigScan& scan, size_t& recordsFrom);
 // Tells in scan how the records ended.
 void EndScan(ConfigScan& scan, RecordsEnd end);
 
+// A window's records read at once by the taker's own quick reading, where it can read them so.
+struct QuickWindow {
+    enum class Outcome {
+        Declined, // the records' loop reads the window
+        Read,     // every whole record was taken
+        Stopped,  // the taker ended the reading
+    };
+    Outcome outcome = Outcome::Declined;
+    size_t keepFrom = 0; // Read: where the record that the window's end cuts begins, or the end
+    bool cut = false;    // Read: a record is cut at the window's end
+};
+
+// No quick reading: the records' loop reads every window.
+struct NoQuickWindow {
+    QuickWindow operator()(std::string_view) const { return {}; }
+};
+
 // Reads records of count fields from `from` in the window in hand on, each whole one handed to
 // take; fields are taken in place, so a damaged record costs nothing. A record that runs on past
 // a window is read again from the start of its line in the next. In the header, so that the
-// taker's own code runs in the loop, at no call for each record.
-template <class Take>
+// taker's own code runs in the loop, at no call for each record. Each window is offered to quick
+// first, from the start of the records that are left.
+template <class Take, class Quick>
 RecordsEnd ReadRecords(BlockReader& windows, size_t from, int count, bool linesChecked,
-                       const Take& take) {
+                       const Take& take, const Quick& quick) {
     for (;;) {
         const std::string_view bytes = windows.Bytes();
-        FieldReader reader(bytes.substr(from));
         size_t keepFrom = 0;
-        // Each record sets all of its fields before they are taken.
-        std::string_view fields[kEntryFields];
-        for (;;) {
-            const char* const start = reader.SkipBlankLines();
-            int got = reader.NextUsualRecord(fields, count) ? count : 0;
-            bool ownLine = true;
-            while (got < count && reader.Next(fields[got])) {
-                ownLine = ownLine && reader.LineEnded() == (got == count - 1);
-                ++got;
+        const QuickWindow window = quick(bytes.substr(from));
+        switch (window.outcome) {
+        case QuickWindow::Outcome::Stopped:
+            return RecordsEnd::Stopped;
+        case QuickWindow::Outcome::Read:
+            if (windows.Last())
+                return window.cut ? RecordsEnd::CutShort : RecordsEnd::AtEnd;
+            keepFrom = from + window.keepFrom;
+            break;
+        case QuickWindow::Outcome::Declined:
+            FieldReader reader(bytes.substr(from));
+            // Each record sets all of its fields before they are taken.
+            std::string_view fields[kEntryFields];
+            for (;;) {
+                const char* const start = reader.SkipBlankLines();
+                int got = reader.NextUsualRecord(fields, count) ? count : 0;
+                bool ownLine = true;
+                while (got < count && reader.Next(fields[got])) {
+                    ownLine = ownLine && reader.LineEnded() == (got == count - 1);
+                    ++got;
+                }
+                if (got == count) {
+                    if (linesChecked && !ownLine)
+                        return RecordsEnd::Misshapen;
+                    if (!take(static_cast<const std::string_view*>(fields), count))
+                        return RecordsEnd::Stopped;
+                    continue;
+                }
+                if (windows.Last() || reader.Damaged())
+                    return got > 0 || reader.Damaged() ? RecordsEnd::CutShort : RecordsEnd::AtEnd;
+                keepFrom = static_cast<size_t>(start - bytes.data());
+                break;
             }
-            if (got == count) {
-                if (linesChecked && !ownLine)
-                    return RecordsEnd::Misshapen;
-                if (!take(static_cast<const std::string_view*>(fields), count))
-                    return RecordsEnd::Stopped;
-                continue;
-            }
-            if (windows.Last() || reader.Damaged())
-                return got > 0 || reader.Damaged() ? RecordsEnd::CutShort : RecordsEnd::AtEnd;
-            keepFrom = static_cast<size_t>(start - bytes.data());
             break;
         }
         switch (windows.Next(keepFrom)) {
@@ -133,16 +163,21 @@ RecordsEnd ReadRecords(BlockReader& windows, size_t from, int count, bool linesC
 
 // Reads the header and, for the current layout or the older one, the records in turn, each whole
 // one handed to take (a RecordTaker's form: fields and their count, false to end the reading).
-template <class Take> ConfigScan ScanConfig(platform::InputFile& file, const Take& take) {
+// The current layout's windows are offered to quick first (a QuickWindow's form), which must take
+// the same records as take would.
+template <class Take, class Quick = reading::NoQuickWindow>
+ConfigScan ScanConfig(platform::InputFile& file, const Take& take, const Quick& quick = {}) {
     ConfigScan scan;
     BlockReader windows(file, kLongestRecord);
     size_t recordsFrom = 0;
     if (!reading::ReadHeader(windows, scan, recordsFrom))
         return scan;
     const bool old = scan.header == HeaderKind::Old;
-    reading::EndScan(scan, reading::ReadRecords(
-                               windows, recordsFrom,
-                               old ? reading::kOldEntryFields : reading::kEntryFields, old, take));
+    reading::EndScan(scan,
+                     old ? reading::ReadRecords(windows, recordsFrom, reading::kOldEntryFields,
+                                                true, take, reading::NoQuickWindow{})
+                         : reading::ReadRecords(windows, recordsFrom, reading::kEntryFields, false,
+                                                take, quick));
     return scan;
 }
 

@@ -3,9 +3,13 @@
 
 #include "config_scan.h"
 
+#include "quoted_fields.h"
+
 #include "platform/input_file.h"
 #include "platform/upper_case.h"
 #include "platform/wine/windows_path.h"
+
+#include <array>
 
 namespace core {
 
@@ -37,26 +41,47 @@ CommandLookup FindCommandInConfig(const std::string& path, const std::string& co
     }
     bool found = false;
     const bool commandIsDrivePath = IsDrivePath(command);
-    const std::uint64_t commandEnd = AsciiEnd(command, Separators::AsWritten);
-    const std::uint64_t driveCommandEnd = AsciiEnd(command, Separators::OneSeparator);
     // Only the command and the StoreId of each record are looked at, in place; the older
-    // layout has nothing to look up. Most commands differ from it in their last bytes. The
-    // command's forms are held by value, so that the records' loop keeps them at hand.
-    const ConfigScan scan = ScanConfig(file, [&, commandIsDrivePath, commandEnd, driveCommandEnd](
-                                                 const std::string_view* fields, int count) {
-        if (count != kEntryFields)
-            return false;
-        const bool drivePaths = commandIsDrivePath && IsDrivePath(fields[1]);
-        if (EndsDiffer(
-                AsciiEnd(fields[1], drivePaths ? Separators::OneSeparator : Separators::AsWritten),
-                drivePaths ? driveCommandEnd : commandEnd))
-            return true;
-        if (!SameCommandAs(fields[1], command, commandIsDrivePath))
-            return true;
+    // layout has nothing to look up. Most commands differ from it in their last bytes.
+    const auto isCommand = [&command, commandIsDrivePath,
+                            commandEnds = std::array{AsciiEnd(command, Separators::AsWritten),
+                                                     AsciiEnd(command, Separators::OneSeparator)}](
+                               std::string_view recorded) {
+        const bool drivePaths = commandIsDrivePath && IsDrivePath(recorded);
+        const Separators separators = drivePaths ? Separators::OneSeparator : Separators::AsWritten;
+        return !EndsDiffer(AsciiEnd(recorded, separators), commandEnds[drivePaths]) &&
+               SameCommandAs(recorded, command, commandIsDrivePath);
+    };
+    const auto take = [&](const std::string_view* fields, int count) {
+        if (count != kEntryFields || !isCommand(fields[1]))
+            return count == kEntryFields;
         found = true;
         lookup.storeId = fields[3];
         return false;
-    });
+    };
+    // A window of quoted fields alone, as Quilldesk writes it, is looked through at once.
+    QuotedFields quoted;
+    const auto quick = [&](std::string_view bytes) {
+        reading::QuickWindow window;
+        if (!quoted.Read(bytes))
+            return window;
+        window.outcome = reading::QuickWindow::Outcome::Read;
+        const size_t whole = quoted.Count() / kEntryFields * kEntryFields;
+        quoted.EachField(1, kEntryFields, [&](std::string_view recorded, size_t index) {
+            if (index >= whole || !isCommand(recorded))
+                return true;
+            found = true;
+            lookup.storeId = quoted.Field(index + 2);
+            window.outcome = reading::QuickWindow::Outcome::Stopped;
+            return false;
+        });
+        window.cut = whole < quoted.Count();
+        window.keepFrom = window.cut
+                              ? static_cast<size_t>(quoted.Field(whole).data() - 1 - bytes.data())
+                              : bytes.size();
+        return window;
+    };
+    const ConfigScan scan = ScanConfig(file, take, quick);
     if (scan.failed) {
         lookup = {};
         lookup.result = LookupResult::CannotRead;

@@ -4,6 +4,7 @@
 #include "core/config_file.h"
 #include "core/config_scan.h"
 #include "core/field_reader.h"
+#include "core/quoted_fields.h"
 #include "core/winsock_store.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -453,29 +454,11 @@ class TestConfigFile : public QObject {
         const std::string path = sandbox.file("c.dat");
         Sandbox::write(path, bytes);
 
-        const ConfigReading desk = ReadConfigFile(path);
-        QString deskAnswer = desk.gate == VersionCheck::Declined  ? "old"
-                             : desk.gate == VersionCheck::Damaged ? "damaged"
-                             : desk.cutShort                      ? "cut short"
-                                                                  : "not registered";
-        std::string deskStoreId;
-        if (desk.Ok())
-            for (const ApplicationEntry& e : desk.entries)
-                if (SameCommand(e.command, command.toStdString())) {
-                    deskAnswer = "found";
-                    deskStoreId = e.storeId;
-                    break;
-                }
-        const CommandLookup start = FindCommandInConfig(path, command.toStdString());
-        const QString startAnswer = start.result == LookupResult::Found ? "found"
-                                    : start.result == LookupResult::OldVersion
-                                        ? (answer == "damaged" ? "damaged" : "old")
-                                    : start.cutShort ? "cut short"
-                                                     : "not registered";
-        QCOMPARE(deskAnswer, answer);
-        QCOMPARE(startAnswer, answer);
-        QCOMPARE(QByteArray::fromStdString(deskStoreId), storeId);
-        QCOMPARE(QByteArray::fromStdString(start.storeId), storeId);
+        const Answers answers = BothAnswers(path, command.toStdString());
+        QCOMPARE(answers.desk, answer);
+        QCOMPARE(answers.start == "old" && answer == "damaged" ? "damaged" : answers.start, answer);
+        QCOMPARE(QByteArray::fromStdString(answers.deskStoreId), storeId);
+        QCOMPARE(QByteArray::fromStdString(answers.startStoreId), storeId);
         QCOMPARE(script.shown.size(), size_t(answer == "old" ? 1 : 0));
         QCOMPARE(Sandbox::read(path), bytes);
     }
@@ -738,10 +721,131 @@ class TestConfigFile : public QObject {
             }
     }
 
+    // Quillstart looks through a window of quoted fields at once. Whenever it takes a window so,
+    // the fields are the ones FieldReader takes, from the same places: in the form Quilldesk
+    // writes, with each kind of line end, a field's delimiter on its own line and blank lines,
+    // and with any byte in any place changed.
+    void quotedFieldsReadAsFieldByField() {
+        if (!QuotedFields::Available())
+            QSKIP("this processor has no AVX2: Quillstart reads every window field by field");
+        QByteArray bytes;
+        const char* const delimiters[] = {"\r\n", "\n", "\r", ",\r\n", "\r\n\r\n"};
+        for (int i = 0; i < 40; ++i)
+            bytes += "\"" + QByteArray(i * 7 % 71, 'n') + "\",\"" + QByteArray(i * 13 % 67, '\t') +
+                     "\",\"\",\"001\",\"" + QByteArray(i * 3 % 29, '\xe9') + "\"" +
+                     delimiters[i % 5];
+        QVERIFY(ReadQuotedAndPlain(bytes));
+        int taken = 0;
+        for (int at = 0; at < bytes.size(); ++at) {
+            for (const char fault : {'"', '\r', '\n', ',', ' ', 'q', '\0'}) {
+                QByteArray faulty = bytes;
+                faulty[at] = fault;
+                taken += ReadQuotedAndPlain(faulty);
+                if (QTest::currentTestFailed())
+                    QFAIL(qPrintable(QString("byte %1 made %2").arg(at).arg(int(fault))));
+            }
+            taken += ReadQuotedAndPlain(QByteArray(bytes).remove(at, 1));
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QString("byte %1 taken out").arg(at)));
+        }
+        // Most changes leave quoted fields alone, read this way; many others are not.
+        QVERIFY(taken > bytes.size());
+        QVERIFY(taken < 8 * bytes.size());
+    }
+
+    // Quillstart's answer is Quilldesk's for a file of several windows, whatever one byte of it
+    // is: near the first window's end, in the record looked for and in the one after.
+    void quickLookupGivesQuilldesksAnswer() {
+        Sandbox sandbox;
+        ScriptedMsgBox script;
+        const std::string path = sandbox.file("default.dat");
+        QByteArray bytes = "\"Dial-up\",\"VER: 1.1.001\"\r\n";
+        for (int i = 0; bytes.size() < 20 * 1024; ++i)
+            bytes += "\"App " + QByteArray::number(i) + "\",\"C:\\APPS\\" + QByteArray::number(i) +
+                     ".EXE\",\"C:\\W.DLL\",\"" + QByteArray::number(i % 900 + 100) + "\",\"\"" +
+                     (i % 2 ? "\r\n" : "\n");
+        const int found = bytes.indexOf("C:\\APPS\\400.EXE");
+        const int windowEnd = bytes.lastIndexOf('\n', 16 * 1024 - 1) + 1;
+        const std::string command = "c:\\apps\\400.exe";
+        const auto same = [&](const QByteArray& file) {
+            Sandbox::write(path, file);
+            const Answers answers = BothAnswers(path, command);
+            return answers.desk == answers.start && answers.deskStoreId == answers.startStoreId;
+        };
+        QVERIFY(same(bytes));
+        QVERIFY(found > windowEnd);
+        QCOMPARE(BothAnswers(path, command).startStoreId, std::string("500"));
+        for (const int from : {windowEnd - 70, found - 40, int(bytes.size()) - 60})
+            for (int at = from; at < from + 70 && at < bytes.size(); ++at)
+                for (const char fault : {'"', '\r', '\n', ',', ' ', '\x1a'}) {
+                    QByteArray faulty = bytes;
+                    faulty[at] = fault;
+                    if (!same(faulty))
+                        QFAIL(qPrintable(QString("byte %1 made %2").arg(at).arg(int(fault))));
+                }
+        QVERIFY(script.shown.empty());
+    }
+
   private:
+    // What each program makes of the file for the command: found, not registered, cut short,
+    // old (Quillstart's one answer for every header that is not current) or damaged, and the
+    // StoreId found.
+    struct Answers {
+        QString desk, start;
+        std::string deskStoreId, startStoreId;
+    };
+    static Answers BothAnswers(const std::string& path, const std::string& command) {
+        Answers answers;
+        const ConfigReading desk = ReadConfigFile(path);
+        answers.desk = desk.gate == VersionCheck::Declined  ? "old"
+                       : desk.gate == VersionCheck::Damaged ? "damaged"
+                       : desk.cutShort                      ? "cut short"
+                                                            : "not registered";
+        if (desk.Ok())
+            for (const ApplicationEntry& e : desk.entries)
+                if (SameCommand(e.command, command)) {
+                    answers.desk = "found";
+                    answers.deskStoreId = e.storeId;
+                    break;
+                }
+        const CommandLookup start = FindCommandInConfig(path, command);
+        answers.start = start.result == LookupResult::Found        ? "found"
+                        : start.result == LookupResult::OldVersion ? "old"
+                        : start.cutShort                           ? "cut short"
+                                                                   : "not registered";
+        answers.startStoreId = start.storeId;
+        return answers;
+    }
+
     // Reads the bytes with NextUsualRecord, and Next after a record that is not usual, beside
     // Next alone; both take the same fields from the same places. takenWhole counts the records
     // NextUsualRecord took.
+    // When QuotedFields takes the bytes, FieldReader takes the same fields from the same places,
+    // and no more; gives whether QuotedFields took them.
+    static bool ReadQuotedAndPlain(const QByteArray& bytes) {
+        const std::string_view text(bytes.constData(), size_t(bytes.size()));
+        QuotedFields quoted;
+        if (!quoted.Read(text))
+            return false;
+        FieldReader plain(text);
+        std::string_view expected;
+        size_t index = 0;
+        for (; plain.Next(expected); ++index) {
+            [&] {
+                QVERIFY(index < quoted.Count());
+                QCOMPARE(quoted.Field(index).data(), expected.data());
+                QCOMPARE(quoted.Field(index).size(), expected.size());
+            }();
+            if (QTest::currentTestFailed())
+                return true;
+        }
+        [&] {
+            QVERIFY(!plain.Damaged());
+            QCOMPARE(index, quoted.Count());
+        }();
+        return true;
+    }
+
     static void ReadUsualAndPlain(const QByteArray& bytes, int& takenWhole) {
         const std::string_view text(bytes.constData(), size_t(bytes.size()));
         FieldReader quick(text), plain(text);
