@@ -156,6 +156,12 @@ std::string StoreFile(const std::string& folder, const std::string& name) {
     return folder + kNativeSeparator + (entry.empty() ? name : entry);
 }
 
+// A copy is most often under its own spelling, which one test of its path finds.
+bool HasStoreFile(const std::string& folder, const std::string& name) {
+    return !folder.empty() &&
+           (FileExists(folder + kNativeSeparator + name) || FileExists(StoreFile(folder, name)));
+}
+
 } // namespace
 
 std::string TrimNull(std::string text) {
@@ -213,6 +219,14 @@ std::string StoredWsock32Path(const std::string& storeId, const std::string& sto
     return StoreFile(storeFolder, Wsock32Name(storeId));
 }
 
+bool HasStoredWinsock(const std::string& storeId, const std::string& storeFolder) {
+    return HasStoreFile(storeFolder, WinsockName(storeId));
+}
+
+bool HasStoredWsock32(const std::string& storeId, const std::string& storeFolder) {
+    return HasStoreFile(storeFolder, Wsock32Name(storeId));
+}
+
 CopySource CopySource::StoredWinsock(const std::string& storeId) {
     CopySource source;
     source.storedName = WinsockName(storeId);
@@ -247,8 +261,7 @@ std::string AllocateStoreId(const std::vector<std::string>& named, const std::st
     for (int n = 1; n <= 999; ++n) {
         std::string id = std::to_string(n);
         id.insert(0, 3 - id.size(), '0');
-        if (!FileExists(StoredWinsockPath(id, storeFolder)) &&
-            !FileExists(StoredWsock32Path(id, storeFolder)) &&
+        if (!HasStoredWinsock(id, storeFolder) && !HasStoredWsock32(id, storeFolder) &&
             std::find(named.begin(), named.end(), id) == named.end())
             return id;
     }
@@ -368,8 +381,7 @@ int SwapWinsock(const std::string& storeId, const WinePlace& place, SwappedPair*
     // its seconds.
     int error = ErrNone;
     std::string systemDir = GetSystemDir(place, setup.settings, &error);
-    if (systemDir.empty() && error == ErrNone &&
-        FileExists(StoredWinsockPath(storeId, setup.storeFolder)))
+    if (systemDir.empty() && error == ErrNone && HasStoredWinsock(storeId, setup.storeFolder))
         MakeMissingPrefix(place.Prefix());
     // Quilldesk may be changing this pair in the store: it is read as one pair, the one that
     // stood there before the change or the one after it, and a change that a kill cut off is

@@ -42,6 +42,9 @@ std::string StoredWinsockPath(const std::string& storeId,
                               const std::string& storeFolder = StoreFolder());
 std::string StoredWsock32Path(const std::string& storeId,
                               const std::string& storeFolder = StoreFolder());
+// Whether the store holds that copy as a file (or a link to one): FileExists of its path.
+bool HasStoredWinsock(const std::string& storeId, const std::string& storeFolder = StoreFolder());
+bool HasStoredWsock32(const std::string& storeId, const std::string& storeFolder = StoreFolder());
 
 // What one operation finds once and each of its parts then takes as found: the store's folder and
 // the settings file as one read found it. A Quillstart run finds them once for its lookup and its

@@ -155,7 +155,7 @@ bool OwnCopiesForNewFile(std::int16_t slot, std::vector<core::ApplicationEntry>&
     std::vector<core::ApplicationEntry> own = entries;
     for (core::ApplicationEntry& entry : own) {
         const std::string old = entry.storeId;
-        if (!Holds(fileIds, old) || !FileExists(core::StoredWinsockPath(old)))
+        if (!Holds(fileIds, old) || !core::HasStoredWinsock(old))
             continue;
         std::string fresh;
         const int error = AddCopies(core::CopySource::StoredWinsock(old),

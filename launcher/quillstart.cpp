@@ -112,7 +112,7 @@ std::optional<std::string> LookUpStoreId(const std::string& command, const core:
     }
     // The StoreId names store files, so it must be three digits before it is used as a name.
     if (!core::IsValidStoreId(lookup.storeId) ||
-        !FileExists(core::StoredWinsockPath(lookup.storeId, setup.storeFolder))) {
+        !core::HasStoredWinsock(lookup.storeId, setup.storeFolder)) {
         Show(LauncherMessage::WinsockNotFound);
         return std::nullopt;
     }
