@@ -64,10 +64,9 @@ struct Carry {
     const std::uint64_t closes = quotes & ~inside;
     const std::uint64_t between = ~inside & ~quotes & valid;
     const std::uint64_t followers = closes << 1 | carry.afterClose;
-    // Between fields only commas and line ends; no line end inside a field; a close quote
-    // followed by no quote; a comma only just after a close quote.
-    carry.faults |= (between & ~(commas | lineEnds)) | (lineEnds & inside) | (followers & quotes) |
-                    (commas & between & ~followers);
+    // Between fields just the line ends, and a comma just after a close quote: then no line end
+    // lies inside a field. And no close quote is followed by a quote.
+    carry.faults |= (between ^ (lineEnds | (commas & followers))) | (followers & quotes);
     carry.inField = static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);
     carry.afterClose = closes >> 63;
     quotesOut = quotes;
