@@ -67,14 +67,16 @@ CommandLookup FindCommandInConfig(const std::string& path, const std::string& co
             return window;
         window.outcome = reading::QuickWindow::Outcome::Read;
         const size_t whole = quoted.Count() / kEntryFields * kEntryFields;
-        quoted.EachField(1, kEntryFields, [&](std::string_view recorded, size_t index) {
-            if (index >= whole || !isCommand(recorded))
-                return true;
-            found = true;
-            lookup.storeId = quoted.Field(index + 2);
-            window.outcome = reading::QuickWindow::Outcome::Stopped;
-            return false;
-        });
+        // The records' loop holds what it looks at by value, at hand.
+        quoted.EachField(1, kEntryFields,
+                         [&, whole, isCommand](std::string_view recorded, size_t index) {
+                             if (index >= whole || !isCommand(recorded))
+                                 return true;
+                             found = true;
+                             lookup.storeId = quoted.Field(index + 2);
+                             window.outcome = reading::QuickWindow::Outcome::Stopped;
+                             return false;
+                         });
         window.cut = whole < quoted.Count();
         window.keepFrom = window.cut
                               ? static_cast<size_t>(quoted.Field(whole).data() - 1 - bytes.data())

@@ -3,6 +3,7 @@
 
 #include "quoted_fields.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace core {
@@ -86,10 +87,19 @@ QUILLET_QUOTED_FIELDS bool QuotedFields::Read(std::string_view bytes) {
     size_t count = 0;
     Carry carry;
     const size_t whole = bytes.size() / 64;
-    for (size_t word = 0; word < whole; ++word) {
-        closedBefore_[word] = count;
-        ReadWord(bytes.data() + 64 * word, ~std::uint64_t{0}, carry, quotes_[word], closes_[word]);
-        count += static_cast<size_t>(_mm_popcnt_u64(closes_[word]));
+    // A window in any other form is given up a kilobyte after its first fault, for the records'
+    // loop to read.
+    constexpr size_t kWordsBetweenTests = 16;
+    for (size_t from = 0; from < whole; from += kWordsBetweenTests) {
+        const size_t to = std::min(whole, from + kWordsBetweenTests);
+        for (size_t word = from; word < to; ++word) {
+            closedBefore_[word] = count;
+            ReadWord(bytes.data() + 64 * word, ~std::uint64_t{0}, carry, quotes_[word],
+                     closes_[word]);
+            count += static_cast<size_t>(_mm_popcnt_u64(closes_[word]));
+        }
+        if (carry.faults != 0)
+            return false;
     }
     if (const size_t left = bytes.size() % 64; left != 0) {
         // The last bytes are read from a copy, so that no read passes the window.

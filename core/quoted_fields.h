@@ -40,16 +40,16 @@ class QuotedFields {
     QUILLET_QUOTED_FIELDS bool EachField(size_t first, size_t step, const Take& take) const;
 
   private:
-    // The field whose close quote is at this place in the bytes with these quotes: its open
-    // quote is the quote before.
+    // The field whose close quote is this bit of this word, in the bytes with these quotes: its
+    // open quote is the quote before.
     QUILLET_QUOTED_FIELDS static std::string_view
-    FieldClosedAt(const char* bytes, const std::uint64_t* quotes, size_t close) {
-        size_t word = close / 64;
-        std::uint64_t before = quotes[word] & ((std::uint64_t{1} << (close % 64)) - 1);
+    FieldClosedAt(const char* bytes, const std::uint64_t* quotes, size_t word, unsigned bit) {
+        const char* const close = bytes + 64 * word + bit;
+        std::uint64_t before = quotes[word] & ((std::uint64_t{1} << bit) - 1);
         while (before == 0)
             before = quotes[--word];
-        const size_t open = 64 * word + 63 - static_cast<size_t>(__builtin_clzll(before));
-        return {bytes + open + 1, close - open - 1};
+        const char* const open = bytes + 64 * word + 63 - __builtin_clzll(before);
+        return {open + 1, static_cast<size_t>(close - open - 1)};
     }
 #if defined(__x86_64__)
     // The place of the index-th set bit of marks (fewer than its count).
@@ -83,12 +83,18 @@ QUILLET_QUOTED_FIELDS bool QuotedFields::EachField(size_t first, size_t step,
     const std::uint64_t* const closes = closes_.data();
     const size_t* const closedBefore = closedBefore_.data();
     const size_t count = count_;
+    if (first >= count)
+        return false;
     size_t word = 0;
+    size_t before = 0;              // the fields closed before the word
+    size_t after = closedBefore[1]; // and up to its end
     for (size_t next = first; next < count; next += step) {
-        while (next >= closedBefore[word + 1])
-            ++word;
-        const auto nth = static_cast<unsigned>(next - closedBefore[word]);
-        if (!take(FieldClosedAt(bytes, quotes, 64 * word + NthMark(closes[word], nth)), next))
+        while (next >= after) {
+            before = after;
+            after = closedBefore[++word + 1];
+        }
+        const auto nth = static_cast<unsigned>(next - before);
+        if (!take(FieldClosedAt(bytes, quotes, word, NthMark(closes[word], nth)), next))
             return true;
     }
     return false;
