@@ -111,19 +111,21 @@ std::string Wsock32Name(const std::string& storeId) {
 void AddTargets(const std::string& systemDir, const std::vector<std::string>& names,
                 const Descriptor& stored, const char* name, std::vector<FileChange>& changes,
                 std::vector<std::string>& unchanged) {
-    std::vector<std::string> spellings;
-    for (const std::string& entry : names)
-        if (IsSpellingOf(entry, name))
-            spellings.push_back(entry);
-    if (spellings.empty())
-        spellings.emplace_back(name);
-    for (const std::string& spelling : spellings) {
-        const std::string target = systemDir + spelling;
+    const auto add = [&](const char* spelling) {
+        std::string target = systemDir + spelling;
         if (SameContents(stored, target))
-            unchanged.push_back(target);
+            unchanged.push_back(std::move(target));
         else
-            changes.push_back({{}, target, &stored, 0, Links::ReplaceName, true});
-    }
+            changes.push_back({{}, std::move(target), &stored, 0, Links::ReplaceName, true});
+    };
+    bool spelled = false;
+    for (const std::string& entry : names)
+        if (IsSpellingOf(entry, name)) {
+            add(entry.c_str());
+            spelled = true;
+        }
+    if (!spelled)
+        add(name);
 }
 
 // A program that cannot tell its bitness runs the way its stored libraries were built: the

@@ -169,7 +169,7 @@ std::string IniDocument::Format() const {
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
     IniFinder finder(section, key);
     finder.Feed(text_);
-    return finder.Value();
+    return std::move(finder).Value();
 }
 
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -46,7 +47,8 @@ class IniFinder {
   public:
     IniFinder(std::string_view section, std::string_view key);
     void Feed(std::string_view lines);
-    const std::optional<std::string>& Value() const { return value_; }
+    const std::optional<std::string>& Value() const& { return value_; }
+    std::optional<std::string> Value() && { return std::move(value_); }
 
   private:
     friend class IniDocument;

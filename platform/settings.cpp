@@ -80,7 +80,7 @@ std::optional<std::string> SettingsRead::Find(std::string_view section,
                                               std::string_view key) const {
     IniFinder finder(section, key);
     finder.Feed(text_);
-    return finder.Value();
+    return std::move(finder).Value();
 }
 
 int ReadSetting(const std::string& app, const std::string& section, const std::string& key,
