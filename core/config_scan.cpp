@@ -18,6 +18,9 @@ using namespace platform;
 namespace {
 
 constexpr int kEntryFields = 5;
+// A record's fields: the name, the command, the winsock path, the StoreId, the wsock32 path.
+constexpr int kCommandField = 1;
+constexpr int kStoreIdField = 3;
 
 // SameCommand, with the command's own form told once for all the records compared with it.
 bool SameCommandAs(std::string_view recorded, std::string_view command, bool commandIsDrivePath) {
@@ -53,10 +56,10 @@ CommandLookup FindCommandInConfig(const std::string& path, const std::string& co
                SameCommandAs(recorded, command, commandIsDrivePath);
     };
     const auto take = [&](const std::string_view* fields, int count) {
-        if (count != kEntryFields || !isCommand(fields[1]))
+        if (count != kEntryFields || !isCommand(fields[kCommandField]))
             return count == kEntryFields;
         found = true;
-        lookup.storeId = fields[3];
+        lookup.storeId = fields[kStoreIdField];
         return false;
     };
     // A window of quoted fields alone, as Quilldesk writes it, is looked through at once.
@@ -68,16 +71,17 @@ CommandLookup FindCommandInConfig(const std::string& path, const std::string& co
         window.outcome = reading::QuickWindow::Outcome::Read;
         const size_t whole = quoted.Count() / kEntryFields * kEntryFields;
         // The records' loop holds what it looks at by value, at hand.
-        quoted.EachField(1, kEntryFields,
+        quoted.EachField(kCommandField, kEntryFields,
                          [&, whole, isCommand](std::string_view recorded, size_t index) {
                              if (index >= whole || !isCommand(recorded))
                                  return true;
                              found = true;
-                             lookup.storeId = quoted.Field(index + 2);
+                             lookup.storeId = quoted.Field(index - kCommandField + kStoreIdField);
                              window.outcome = reading::QuickWindow::Outcome::Stopped;
                              return false;
                          });
         window.cut = whole < quoted.Count();
+        // A record cut at the end is read again from its first field's open quote.
         window.keepFrom = window.cut
                               ? static_cast<size_t>(quoted.Field(whole).data() - 1 - bytes.data())
                               : bytes.size();
