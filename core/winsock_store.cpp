@@ -204,7 +204,7 @@ bool IsValidStoreId(const std::string& storeId) {
 }
 
 std::string StoreFolder() {
-    const std::string programs = ProgramFolder();
+    const std::string& programs = ProgramFolder();
     if (programs.empty())
         return {};
     if (StoreBesidePrograms(programs))

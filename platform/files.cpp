@@ -907,7 +907,7 @@ bool SameFile(const std::string& a, const std::string& b) {
     return !a.empty() && !b.empty() && (a == b || ResolvedPlace(a) == ResolvedPlace(b));
 }
 
-std::string ProgramFolder() {
+const std::string& ProgramFolder() {
     if (ProgramFolderOverride())
         return *ProgramFolderOverride();
     // The running executable does not move, so the link is read once.
@@ -925,30 +925,32 @@ void OverrideProgramFolder(const std::optional<std::string>& folder) {
 }
 
 std::string ProgramFile(const std::string& name) {
-    const std::string folder = ProgramFolder();
+    const std::string& folder = ProgramFolder();
     return folder.empty() ? folder : folder + kNativeSeparator + name;
 }
 
 namespace {
 
-// The folder above the programs' own, where the installed layout's folders stand.
-std::string InstallPrefix() {
-    const std::string folder = ProgramFolder();
-    return folder.empty() ? folder : FolderOf(folder);
+// Where the installed layout's paths begin: the folder above the programs' own, which are in a
+// folder that is known; empty text for the root.
+std::string LayoutRoot(const std::string& programs) {
+    std::string prefix = FolderOf(programs);
+    if (prefix == "/")
+        prefix.clear();
+    return prefix;
 }
 
 std::string LayoutFile(const char* installedFolder, const std::string& name) {
     if (!IsInstalledLayout())
         return ProgramFile(name);
-    const std::string prefix = InstallPrefix();
-    return (prefix == "/" ? "" : prefix) + installedFolder + kNativeSeparator + name;
+    return LayoutRoot(ProgramFolder()) + installedFolder + kNativeSeparator + name;
 }
 
 } // namespace
 
 bool IsInstalledLayout() {
-    const std::string prefix = InstallPrefix();
-    return !prefix.empty() && FolderExists((prefix == "/" ? "" : prefix) + "/libexec/quillet");
+    const std::string& programs = ProgramFolder();
+    return !programs.empty() && FolderExists(LayoutRoot(programs) + "/libexec/quillet");
 }
 
 std::string HelperProgram(const std::string& name) {

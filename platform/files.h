@@ -169,7 +169,7 @@ class LockStep {
 
 // The folder that holds the running executable, without a trailing separator; empty text when
 // the system does not say.
-std::string ProgramFolder();
+const std::string& ProgramFolder();
 // The file of that name in the program folder, or empty text when that folder is unknown, so
 // that a path never falls back to the root folder.
 std::string ProgramFile(const std::string& name);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +39,11 @@ char AsciiLower(char c) {
 
 bool EntryExists(const std::string& folder, const std::string& name) {
     return ::access((folder + "/" + name).c_str(), F_OK) == 0;
+}
+
+bool IsNameIgnoringCase(std::string_view name, std::string_view other) {
+    return name.size() == other.size() &&
+           ::strncasecmp(name.data(), other.data(), name.size()) == 0;
 }
 
 bool EndsWithIgnoringCase(const std::string& text, const char* ending) {
@@ -147,17 +153,19 @@ std::string SystemFolderOf(const WinePlace& place) {
 }
 
 ProgramKind ProgramsOfFolder(const std::string& systemFolder) {
-    std::string folder = systemFolder;
+    std::string_view folder = systemFolder;
     while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
+        folder.remove_suffix(1);
     const size_t cut = folder.rfind('/');
-    if (cut == std::string::npos)
+    if (cut == std::string_view::npos)
         return ProgramKind::Windows;
-    const std::string windows = folder.substr(0, cut);
-    const std::string name = folder.substr(cut + 1);
-    if (::strcasecmp(name.c_str(), "syswow64") == 0)
+    const std::string_view name = folder.substr(cut + 1);
+    if (IsNameIgnoringCase(name, "syswow64"))
         return ProgramKind::Windows32Bit;
-    if (::strcasecmp(name.c_str(), "system32") != 0 || !FileExists(windows + "/../../system.reg"))
+    if (!IsNameIgnoringCase(name, "system32"))
+        return ProgramKind::Windows;
+    const std::string windows(folder.substr(0, cut));
+    if (!FileExists(windows + "/../../system.reg"))
         return ProgramKind::Windows;
     return FolderExists(windows + "/syswow64") ? ProgramKind::Windows64Bit
                                                : ProgramKind::Windows32Bit;
