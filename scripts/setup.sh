@@ -9,7 +9,7 @@ run=(cmake g++ make qt6-base-dev libxkbcommon-dev libxcb1-dev fonts-liberation x
      wine wine64 wine32:i386)
 test=(x11-apps x11-utils imagemagick openbox hyperfine valgrind clang libclang-rt-14-dev libglib2.0-bin
       gcc-mingw-w64-x86-64-win32 gcc-mingw-w64-i686-win32 xdotool dbus at-spi2-core python3-pyatspi
-      desktop-file-utils nasm strace x11-xkb-utils libxrandr2)
+      desktop-file-utils nasm strace x11-xkb-utils libxrandr2 qemu-user)
 package=(dpkg-dev debhelper lintian appstream desktop-file-utils)
 case "$role" in
     run) packages=("${run[@]}") ;;
