@@ -29,31 +29,22 @@ bool SameCommandAs(std::string_view recorded, std::string_view command, bool com
                          drivePaths ? Separators::OneSeparator : Separators::AsWritten);
 }
 
-} // namespace
-
-bool SameCommand(std::string_view recorded, std::string_view command) {
-    return SameCommandAs(recorded, command, IsDrivePath(command));
-}
-
-CommandLookup FindCommandInConfig(const std::string& path, const std::string& command) {
-    CommandLookup lookup;
-    InputFile file(path);
-    if (!file.IsOpen()) {
-        lookup.result = LookupResult::CannotRead;
-        return lookup;
-    }
-    bool found = false;
-    const bool commandIsDrivePath = IsDrivePath(command);
+// Reads the records up to the first whose command is the command, into lookup. The command's own
+// form is told once, so that the records' loop of a command that is no drive-letter path asks
+// nothing of it.
+template <bool kCommandIsDrivePath>
+ConfigScan ScanForCommand(InputFile& file, const std::string& command, CommandLookup& lookup,
+                          bool& found) {
     // Only the command and the StoreId of each record are looked at, in place; the older
     // layout has nothing to look up. Most commands differ from it in their last bytes.
-    const auto isCommand = [&command, commandIsDrivePath,
+    const auto isCommand = [&command,
                             commandEnds = std::array{AsciiEnd(command, Separators::AsWritten),
                                                      AsciiEnd(command, Separators::OneSeparator)}](
                                std::string_view recorded) {
-        const bool drivePaths = commandIsDrivePath && IsDrivePath(recorded);
+        const bool drivePaths = kCommandIsDrivePath && IsDrivePath(recorded);
         const Separators separators = drivePaths ? Separators::OneSeparator : Separators::AsWritten;
         return !EndsDiffer(AsciiEnd(recorded, separators), commandEnds[drivePaths]) &&
-               SameCommandAs(recorded, command, commandIsDrivePath);
+               SameCommandAs(recorded, command, kCommandIsDrivePath);
     };
     const auto take = [&](const std::string_view* fields, int count) {
         if (count != kEntryFields || !isCommand(fields[kCommandField]))
@@ -87,7 +78,26 @@ CommandLookup FindCommandInConfig(const std::string& path, const std::string& co
                               : bytes.size();
         return window;
     };
-    const ConfigScan scan = ScanConfig(file, take, quick);
+    return ScanConfig(file, take, quick);
+}
+
+} // namespace
+
+bool SameCommand(std::string_view recorded, std::string_view command) {
+    return SameCommandAs(recorded, command, IsDrivePath(command));
+}
+
+CommandLookup FindCommandInConfig(const std::string& path, const std::string& command) {
+    CommandLookup lookup;
+    InputFile file(path);
+    if (!file.IsOpen()) {
+        lookup.result = LookupResult::CannotRead;
+        return lookup;
+    }
+    bool found = false;
+    const ConfigScan scan = IsDrivePath(command)
+                                ? ScanForCommand<true>(file, command, lookup, found)
+                                : ScanForCommand<false>(file, command, lookup, found);
     if (scan.failed) {
         lookup = {};
         lookup.result = LookupResult::CannotRead;
