@@ -321,11 +321,6 @@ bool FolderExists(const std::string& path) {
     return StatPath(path, info) && S_ISDIR(info.st_mode);
 }
 
-bool LinkExists(const std::string& path) {
-    struct stat info {};
-    return LstatPath(path, info) && S_ISLNK(info.st_mode);
-}
-
 int Kill(const std::string& path) {
     struct stat info {};
     if (!StatPath(path, info))

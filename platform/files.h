@@ -21,7 +21,6 @@ enum FileAttribute : int {
 
 bool FileExists(const std::string& path);   // a regular file (or a link to one)
 bool FolderExists(const std::string& path); // a directory (or a link to one)
-bool LinkExists(const std::string& path);   // a symbolic link, whatever it leads to
 
 // Each returns 0 or a numbered error (platform/errors.h).
 // A file whose ReadOnly attribute is set can be neither deleted nor overwritten: error 75.

@@ -343,9 +343,9 @@ class TestFiles : public QObject {
                                : WriteFileReplacing(link, "new");
         ::umask(umaskBefore);
         QCOMPARE(error, 0);
-        QVERIFY(!LinkExists(link));
-        QCOMPARE(Sandbox::read(link), QByteArray("new"));
         struct stat info {};
+        QVERIFY(::lstat(link.c_str(), &info) == 0 && !S_ISLNK(info.st_mode));
+        QCOMPARE(Sandbox::read(link), QByteArray("new"));
         QVERIFY(::stat(link.c_str(), &info) == 0);
         QCOMPARE(int(info.st_mode & 0777), 0644);
         QCOMPARE(Sandbox::read(real), QByteArray("old"));
