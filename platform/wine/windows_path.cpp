@@ -17,10 +17,6 @@ namespace platform {
 
 namespace {
 
-bool IsAsciiLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // The drive's folder: dosdevices holds one link a drive, named in lower case ("c:").
 std::string DriveFolder(char letter) {
     const std::string prefix = WinePrefix();
@@ -178,10 +174,6 @@ std::string WinePrefix() {
 bool IsOwnPrefix(const std::string& prefix) {
     struct stat info {};
     return !prefix.empty() && ::stat(prefix.c_str(), &info) == 0 && info.st_uid == ::getuid();
-}
-
-bool IsDrivePath(std::string_view path) {
-    return path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && IsPathSeparator(path[2]);
 }
 
 std::string NativePath(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/descriptor.h"
+#include "platform/files.h"
 
 #include <string>
 #include <string_view>
@@ -23,7 +24,11 @@ std::string EntryNamed(const std::string& folder, const std::string& name);
 std::string EntryNamedAt(const Descriptor& folder, const std::string& name);
 
 // A path that begins with a drive letter and a separator ("C:\APPS\WEB.EXE", "c:/apps/web.exe").
-bool IsDrivePath(std::string_view path);
+// In the header: Quillstart asks it of every record it compares with a drive-letter command.
+inline bool IsDrivePath(std::string_view path) {
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return path.size() >= 3 && letter(path[0]) && path[1] == ':' && IsPathSeparator(path[2]);
+}
 
 // The path as Wine opens it. A drive-letter path ("C:\...", or Wine's Win32 forms "\\.\C:\..." and
 // "\\?\C:\...") goes through the drive's link in the Wine prefix's dosdevices folder
