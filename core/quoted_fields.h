@@ -34,10 +34,9 @@ class QuotedFields {
     std::string_view Field(size_t index) const;
 
     // Hands each field of the indexes first, first + step, ... (below Count()) to take, with its
-    // index, until take gives false; gives whether take ended it. One call a field, at no walk
-    // through the others.
+    // index, until take gives false. One call a field, at no walk through the others.
     template <class Take>
-    QUILLET_QUOTED_FIELDS bool EachField(size_t first, size_t step, const Take& take) const;
+    QUILLET_QUOTED_FIELDS void EachField(size_t first, size_t step, const Take& take) const;
 
   private:
     // The field whose close quote is this bit of this word, in the bytes with these quotes: its
@@ -75,7 +74,7 @@ class QuotedFields {
 };
 
 template <class Take>
-QUILLET_QUOTED_FIELDS bool QuotedFields::EachField(size_t first, size_t step,
+QUILLET_QUOTED_FIELDS void QuotedFields::EachField(size_t first, size_t step,
                                                    const Take& take) const {
     // In locals: take's stores could change the members, as far as the compiler knows.
     const char* const bytes = bytes_.data();
@@ -84,7 +83,7 @@ QUILLET_QUOTED_FIELDS bool QuotedFields::EachField(size_t first, size_t step,
     const size_t* const closedBefore = closedBefore_.data();
     const size_t count = count_;
     if (first >= count)
-        return false;
+        return;
     size_t word = 0;
     size_t before = 0;              // the fields closed before the word
     size_t after = closedBefore[1]; // and up to its end
@@ -95,9 +94,8 @@ QUILLET_QUOTED_FIELDS bool QuotedFields::EachField(size_t first, size_t step,
         }
         const auto nth = static_cast<unsigned>(next - before);
         if (!take(FieldClosedAt(bytes, quotes, word, NthMark(closes[word], nth)), next))
-            return true;
+            return;
     }
-    return false;
 }
 
 } // namespace core
